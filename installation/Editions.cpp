@@ -1,0 +1,24 @@
+#include "installation/Editions.h"
+
+#include "platform/Paths.h"
+
+namespace pelmorra {
+
+const Edition* editionAt(GameEdition index)
+{
+    if (index < 0 || index >= kEditionCount)
+        return nullptr;
+    return &kEditions[static_cast<std::size_t>(index)];
+}
+
+std::string joined(const std::array<std::string_view, 2>& parts)
+{
+    return paths::join({parts[0], parts[1]});
+}
+
+std::string screenshotMaskFor(GameEdition edition)
+{
+    return joined(kEditions[edition == 0 ? 0 : 1].screenshotMask);
+}
+
+} // namespace pelmorra

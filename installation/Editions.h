@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace pelmorra {
+
+// Item index of the edition selector: 0 UT2004, 1 UT2003, 2 UT; -1 when nothing is selected.
+using GameEdition = int;
+inline constexpr GameEdition kNoEdition = -1;
+inline constexpr int kEditionCount = 3;
+
+// Every constant that differs between the three game editions. Relative paths are stored as
+// their parts and joined with the native separator; registry keys and the default install
+// locations are Windows texts, translated through the Wine prefix where they are used.
+struct Edition {
+    std::string_view caption;                       // edition selector item
+    std::array<std::string_view, 2> ownCheckA;      // below the program's folder -> game folder is that folder
+    std::string_view ownCheckB;                     // in the program's folder -> game folder is its parent
+    std::string_view registryKey;                   // under HKEY_CLASSES_ROOT, default value read
+    std::string_view defaultFolder;                 // Windows path, no trailing backslash
+    std::string_view defaultCheckFile;              // Windows path that must exist for the default to count
+    std::array<std::string_view, 2> storedCheck;    // appended to the stored game folder at start-up
+    std::string_view question;                      // asked when the stored folder fails its check
+    std::string_view searchCaption;                 // Search button
+    std::string_view optionZeroWord;                // put into the first conversion option's caption
+    std::array<std::string_view, 2> screenshotMask; // listed below the game folder
+    int iconIndex;                                  // position in the edition icon list
+};
+
+inline constexpr std::array<Edition, kEditionCount> kEditions{{
+    {"Unreal Tournament 2004",
+     {"system", "UT2004.exe"},
+     "UT2004.exe",
+     "\\UT2004.Map\\Shell\\open\\command",
+     "c:\\UT2004",
+     "c:\\UT2004\\system\\UT2004.exe",
+     {"system", "UT2004.exe"},
+     "Your UT2K4 path appears to be invalid.  Would you like to Search forfor UT2004?",
+     "Search For UT2004",
+     "ScreenShots",
+     {"ScreenShots", "shot*.bmp"},
+     0},
+    {"Unreal Tournament 2003",
+     {"system", "UT2003.exe"},
+     "UT2003.exe",
+     "\\UT2003.Map\\Shell\\open\\command",
+     "c:\\UT2003",
+     "c:\\UT2003\\system\\UT2003.exe",
+     {"system", "UT2003.exe"},
+     "Your UT2K3 path appears to be invalid.  Would you like to Search forfor UT2003?",
+     "Search For UT2003",
+     "System",
+     {"system", "shot*.bmp"},
+     1},
+    {"Unreal Tournament",
+     {"system", "UnrealTournament.exe"},
+     "UnrealTournament.exe",
+     "\\Unreal.Map\\Shell\\open\\command",
+     "c:\\UnrealTournament",
+     "c:\\UnrealTournament\\System\\UnrealTournament.exe",
+     {"System", "UnrealTournament.exe"},
+     "Your UT path appears to be invalid.  Would you like to Search forfor UT",
+     "Search For UT",
+     "System",
+     {"system", "shot*.bmp"},
+     2},
+}};
+
+// The edition at a selector index, or nullptr for -1 and anything outside 0..2.
+const Edition* editionAt(GameEdition index);
+
+// Joins a two-part relative path of the table with the native separator.
+std::string joined(const std::array<std::string_view, 2>& parts);
+
+// The listing mask below the game folder: edition 0 lists its ScreenShots folder, every other
+// value (1, 2 or none selected) the system folder.
+std::string screenshotMaskFor(GameEdition edition);
+
+} // namespace pelmorra

@@ -1,0 +1,71 @@
+#include "platform/Paths.h"
+
+namespace pelmorra::paths {
+
+namespace {
+std::string_view::size_type lastSeparator(std::string_view path)
+{
+    return path.rfind(kSeparator);
+}
+} // namespace
+
+std::string folderPart(std::string_view path)
+{
+    const auto pos = lastSeparator(path);
+    return pos == std::string_view::npos ? std::string() : std::string(path.substr(0, pos + 1));
+}
+
+std::string namePart(std::string_view path)
+{
+    const auto pos = lastSeparator(path);
+    return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
+}
+
+std::string extension(std::string_view path)
+{
+    const std::string name = namePart(path);
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+std::string replaceExtension(std::string_view path, std::string_view newExtension)
+{
+    const std::string ext = extension(path);
+    std::string result(path.substr(0, path.size() - ext.size()));
+    result += newExtension;
+    return result;
+}
+
+std::string stem(std::string_view path)
+{
+    const std::string name = namePart(path);
+    return name.substr(0, name.size() - extension(name).size());
+}
+
+bool endsWithSeparator(std::string_view text)
+{
+    return !text.empty() && text.back() == kSeparator;
+}
+
+std::string withTrailingSeparator(std::string_view folder)
+{
+    std::string result(folder);
+    if (!endsWithSeparator(result))
+        result += kSeparator;
+    return result;
+}
+
+std::string join(std::initializer_list<std::string_view> parts)
+{
+    std::string result;
+    bool first = true;
+    for (std::string_view part : parts) {
+        if (!first)
+            result += kSeparator;
+        result += part;
+        first = false;
+    }
+    return result;
+}
+
+} // namespace pelmorra::paths

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace pelmorra::paths {
+
+// The native separator. Every folder text of the program ends in it once normalised.
+inline constexpr char kSeparator = '/';
+
+// The folder part runs up to and including the last separator; the name part follows it.
+std::string folderPart(std::string_view path);
+std::string namePart(std::string_view path);
+// The name part from its last "." on, dot included; empty when the name has no ".".
+std::string extension(std::string_view path);
+// Puts newExtension in place of the old extension, or appends it when there is none.
+std::string replaceExtension(std::string_view path, std::string_view newExtension);
+// The name part without its extension.
+std::string stem(std::string_view path);
+// Appends a separator unless the text already ends in one; an empty text becomes the separator.
+std::string withTrailingSeparator(std::string_view folder);
+bool endsWithSeparator(std::string_view text);
+// Joins parts with the separator ("system", "UT2004.exe" -> "system/UT2004.exe").
+std::string join(std::initializer_list<std::string_view> parts);
+
+} // namespace pelmorra::paths

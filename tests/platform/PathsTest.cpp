@@ -1,0 +1,49 @@
+#include "platform/Paths.h"
+
+#include <gtest/gtest.h>
+
+namespace pelmorra::paths {
+namespace {
+
+struct PathCase {
+    const char* path;
+    const char* folder;
+    const char* name;
+    const char* ext;
+    const char* asJpg;
+};
+
+class PathRules : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathRules, SplitsFolderNameAndExtension)
+{
+    const PathCase& c = GetParam();
+    EXPECT_EQ(folderPart(c.path), c.folder);
+    EXPECT_EQ(namePart(c.path), c.name);
+    EXPECT_EQ(extension(c.path), c.ext);
+    EXPECT_EQ(replaceExtension(c.path, ".jpg"), c.asJpg);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PathRules, ::testing::Values(
+    PathCase{"/g/ScreenShots/Shot00001.bmp", "/g/ScreenShots/", "Shot00001.bmp", ".bmp", "/g/ScreenShots/Shot00001.jpg"},
+    PathCase{"/g/Shot.tar.BMP", "/g/", "Shot.tar.BMP", ".BMP", "/g/Shot.tar.jpg"},
+    PathCase{"/g.d/noext", "/g.d/", "noext", "", "/g.d/noext.jpg"},
+    PathCase{"/g/.bmp", "/g/", ".bmp", ".bmp", "/g/.jpg"},
+    PathCase{"bare", "", "bare", "", "bare.jpg"},
+    PathCase{"/g/dir/", "/g/dir/", "", "", "/g/dir/.jpg"}));
+
+TEST(PathRules, TrailingSeparatorIsAddedOnce)
+{
+    EXPECT_EQ(withTrailingSeparator(""), "/");
+    EXPECT_EQ(withTrailingSeparator("/games/UT2004"), "/games/UT2004/");
+    EXPECT_EQ(withTrailingSeparator("/games/UT2004/"), "/games/UT2004/");
+}
+
+TEST(PathRules, JoinUsesTheNativeSeparator)
+{
+    EXPECT_EQ(join({"system", "UT2004.exe"}), "system/UT2004.exe");
+    EXPECT_EQ(stem("/a/Shot00001.bmp"), "Shot00001");
+}
+
+} // namespace
+} // namespace pelmorra::paths
