@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// File-system facilities with the semantics the program relies on. Every operation resolves its
+// paths first (see resolve), so names compare without regard to letter case as on Windows.
+// Failures that are reported as exceptions throw pelmorra::Error naming the file and the
+// system's reason.
+namespace pelmorra::fs {
+
+// Resolves a path component by component: where a component's exact spelling does not exist,
+// an entry of the same name ignoring case is taken. The part that exists comes back in its real
+// spelling, the rest as given. "system/UT2004.exe" finds "System/UT2004.exe".
+std::string resolve(std::string_view path);
+
+// A regular file (not a folder) exists at the path.
+bool fileExists(std::string_view path);
+// A folder exists at the path (a file of that name does not count).
+bool directoryExists(std::string_view path);
+
+// Creates the folder and every missing folder above it. False when it cannot (nothing thrown).
+bool createDirectories(std::string_view path);
+
+// Moves a file or folder. Never replaces an existing target. Across file systems a file is
+// copied (keeping its modification time), flushed to disk, and only then the source deleted.
+// Returns false when nothing was moved.
+bool moveFile(std::string_view from, std::string_view to);
+
+// Deletes a file. Refuses a read-only file (no write permission for its owner), as Windows
+// refuses a file with the read-only attribute. Returns false when nothing was deleted.
+bool deleteFile(std::string_view path);
+
+// Removes a file the program itself created, whatever its permission bits.
+bool removeOwnFile(std::string_view path);
+
+// A local date and time at the precision of the DOS date-time format.
+struct DosDateTime {
+    int year;   // 1980..2107
+    int month;  // 1..12
+    int day;    // 1..31
+    int hour;   // 0..23
+    int minute; // 0..59
+    int second; // even, 0..58
+};
+
+// The file's modification time in local time, seconds rounded down to even. Nothing when no
+// regular file exists there or its year lies outside 1980..2107.
+std::optional<DosDateTime> modificationStamp(std::string_view path);
+
+// Local calendar date of the last modification (file or folder); nothing when unreadable.
+struct LocalDate {
+    int year;
+    int month;
+    int day;
+};
+std::optional<LocalDate> modificationDate(std::string_view path);
+
+// Gives target the modification time of source. False when either cannot be reached.
+bool copyModificationTime(std::string_view source, std::string_view target);
+
+// Whether name matches a wildcard pattern without regard to case; "*" is any run of characters
+// (none included), "?" any one character.
+bool wildcardMatch(std::string_view pattern, std::string_view name);
+
+// Every directory entry (files and folders, whatever their attributes) whose name matches the
+// mask's name part, as the mask's folder part followed by the entry's name, in the order the
+// directory enumeration returns them. A missing folder gives an empty list.
+std::vector<std::string> listMatching(std::string_view mask);
+
+// Reads a whole regular file into `into` (resized to the file's length; its capacity is kept
+// so a caller can reuse the buffer). Throws on failure.
+void readWholeFile(std::string_view path, std::vector<std::uint8_t>& into);
+
+// A file opened for exclusive writing: created, or truncated to zero length when it exists.
+class OutputFile {
+public:
+    // Throws when the file cannot be created.
+    explicit OutputFile(std::string_view path);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Writes all bytes (retrying short writes). Throws on failure (disk full, file size limit).
+    void write(const std::uint8_t* data, std::size_t size);
+    // Flushes the file's data to the disk. Throws on failure.
+    void sync();
+    // Closes the file; throws when closing reports a failure. Idempotent.
+    void close();
+    // Whether this object created the file (false when it truncated an existing one).
+    bool created() const { return created_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    int handle_ = -1;
+    bool created_ = false;
+};
+
+} // namespace pelmorra::fs
