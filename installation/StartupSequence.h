@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "installation/InstallationView.h"
+#include "platform/Dialogs.h"
+#include "platform/Registry.h"
+#include "platform/WinePrefix.h"
+
+namespace pelmorra {
+
+// Brings the window's controls into their working state at program start: settings loaded, the
+// automatic update check run when enabled, the game folder detected or confirmed, the folder texts
+// normalised. An exception escapes at the step where it arose; the caller reports it and the
+// remaining steps do not run.
+void RunStartupSequence(InstallationView& view, Dialogs& dialogs, ClassesRootRegistry& registry,
+                        const DrivePaths& drives, const std::string& executablePath,
+                        const std::function<void()>& autoUpdateCheck);
+
+} // namespace pelmorra

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pelmorra {
+
+// The user's Wine prefix: $WINEPREFIX when set and not empty, else ~/.wine.
+std::string defaultWinePrefix();
+
+// Turns Windows drive-letter paths into native paths through a Wine prefix.
+class DrivePaths {
+public:
+    explicit DrivePaths(std::string prefix);
+
+    // "X:\a\b\" becomes the target of <prefix>/dosdevices/x: (normally <prefix>/drive_c) followed by
+    // "a/b/"; a trailing separator is kept. A text that is no drive-letter path comes back unchanged,
+    // taken as a native path.
+    std::string toNative(std::string_view windowsPath) const;
+
+    const std::string& prefix() const { return prefix_; }
+
+private:
+    std::string prefix_;
+};
+
+} // namespace pelmorra
