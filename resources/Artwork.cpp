@@ -1,0 +1,91 @@
+#include "resources/Artwork.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace pelmorra::artwork {
+
+namespace {
+
+// A shield in the edition's colour with its short name, drawn so no image files need shipping.
+QPixmap editionIcon(const QColor& top, const QColor& bottom, const QString& text)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    QPainterPath shield;
+    shield.moveTo(3, 2);
+    shield.lineTo(29, 2);
+    shield.lineTo(29, 15);
+    shield.cubicTo(29, 24, 22, 28, 16, 31);
+    shield.cubicTo(10, 28, 3, 24, 3, 15);
+    shield.closeSubpath();
+
+    QLinearGradient fill(0, 0, 0, 32);
+    fill.setColorAt(0, top);
+    fill.setColorAt(1, bottom);
+    painter.fillPath(shield, fill);
+    painter.setPen(QPen(QColor(30, 30, 30), 1.5));
+    painter.drawPath(shield);
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(text.size() > 2 ? 9 : 12);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(3, 4, 26, 20), Qt::AlignCenter, text);
+    return pixmap;
+}
+
+} // namespace
+
+QList<QPixmap> editionIcons()
+{
+    return {
+        editionIcon(QColor(230, 120, 30), QColor(120, 40, 10), QStringLiteral("2K4")),
+        editionIcon(QColor(60, 140, 220), QColor(20, 50, 110), QStringLiteral("2K3")),
+        editionIcon(QColor(170, 170, 170), QColor(70, 70, 70), QStringLiteral("UT")),
+    };
+}
+
+QIcon programIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A picture frame with a crosshair: screenshots of a shooter.
+    painter.setBrush(QColor(40, 60, 90));
+    painter.setPen(QPen(QColor(15, 20, 30), 1.5));
+    painter.drawRoundedRect(QRectF(2, 5, 28, 22), 3, 3);
+    painter.setPen(QPen(QColor(255, 170, 40), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPointF(16, 16), 6, 6);
+    painter.drawLine(QPointF(16, 7), QPointF(16, 12));
+    painter.drawLine(QPointF(16, 20), QPointF(16, 25));
+    painter.drawLine(QPointF(7, 16), QPointF(12, 16));
+    painter.drawLine(QPointF(20, 16), QPointF(25, 16));
+    return QIcon(pixmap);
+}
+
+QPixmap productPicture(const QSize& size)
+{
+    QPixmap pixmap(size);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, size.height());
+    sky.setColorAt(0, QColor(25, 35, 70));
+    sky.setColorAt(0.6, QColor(160, 80, 50));
+    sky.setColorAt(1, QColor(40, 25, 20));
+    painter.fillRect(pixmap.rect(), sky);
+    const QPixmap icon = programIcon().pixmap(32, 32).scaled(size * 3 / 5, Qt::KeepAspectRatio,
+                                                            Qt::SmoothTransformation);
+    painter.drawPixmap((size.width() - icon.width()) / 2, (size.height() - icon.height()) / 2, icon);
+    return pixmap;
+}
+
+} // namespace pelmorra::artwork

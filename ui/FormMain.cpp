@@ -1,0 +1,409 @@
+#include "ui/FormMain.h"
+
+#include "conversion/ConversionRun.h"
+#include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/Shell.h"
+#include "resources/Artwork.h"
+#include "ui/Controls.h"
+#include "ui/FolderPicker.h"
+#include "ui/FormAbout.h"
+#include "ui/RadioGroup.h"
+#include "ui/WebAddresses.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+
+namespace pelmorra {
+
+namespace {
+
+QString toQt(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string toStd(const QString& text)
+{
+    return text.toStdString();
+}
+
+// Geometry of the window as designed: client pixels below the menu bar.
+constexpr int kClientWidth = 488;
+constexpr int kClientHeight = 245;
+constexpr int kStatusBarHeight = 19;
+
+} // namespace
+
+// The window's controls as the conversion run sees them.
+class MainWindowView : public ConversionHost {
+public:
+    explicit MainWindowView(TFormMain& form) : form_(form) {}
+
+    std::string gameFolderText() const override { return toStd(form_.EditUTDir->text()); }
+    void setGameFolderText(const std::string& text) override { form_.EditUTDir->setText(toQt(text)); }
+    std::string destinationFolderText() const override { return toStd(form_.EditDropDirectory->text()); }
+    void setDestinationFolderText(const std::string& text) override
+    {
+        form_.EditDropDirectory->setText(toQt(text));
+    }
+    int gameEdition() const override { return form_.RadioGroupVersion->itemIndex(); }
+    int conversionMode() const override { return form_.RadioGroupOption->itemIndex(); }
+    bool renameWithTimestamp() const override { return form_.CheckBoxRename->isChecked(); }
+
+    void showProgress(const std::string& text) override
+    {
+        form_.StatusBar1->setText(toQt(text));
+        form_.repaint();
+        QCoreApplication::processEvents();
+    }
+    void showStatus(const std::string& text) override { form_.StatusBar1->setText(toQt(text)); }
+
+private:
+    TFormMain& form_;
+};
+
+TFormMain::TFormMain(Services& services, QWidget* parent)
+    : QMainWindow(parent), services_(services), view_(std::make_unique<MainWindowView>(*this))
+{
+    setWindowTitle(QStringLiteral("UT2004/UT2003/UT Pelmorra"));
+    QFont windowFont(QStringLiteral("MS Sans Serif"));
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+
+    createControls();
+    createMenu();
+    connectHandlers();
+
+    const int height = menuBar()->sizeHint().height() + kClientHeight + kStatusBarHeight;
+    resize(kClientWidth, height);
+
+    FormCreate();
+}
+
+TFormMain::~TFormMain()
+{
+    FormDestroy();
+}
+
+void TFormMain::createControls()
+{
+    auto* client = new QWidget(this);
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+
+    ImageIcon = new QLabel(client);
+    ImageIcon->setGeometry(8, 16, 32, 32);
+    ImageListIcons = artwork::editionIcons();
+    ImageIcon->setPixmap(artwork::programIcon().pixmap(32, 32));
+
+    lblCheckForUpdates = new ClickableLabel(QStringLiteral("Check For Updates"), client);
+    {
+        QFont linkFont = lblCheckForUpdates->font();
+        linkFont.setUnderline(true);
+        lblCheckForUpdates->setFont(linkFont);
+        QPalette palette = lblCheckForUpdates->palette();
+        palette.setColor(QPalette::WindowText, Qt::blue);
+        lblCheckForUpdates->setPalette(palette);
+        lblCheckForUpdates->setCursor(Qt::PointingHandCursor);
+        lblCheckForUpdates->move(373, 230);
+        lblCheckForUpdates->adjustSize();
+    }
+
+    EditUTDir = new LabeledEdit(QStringLiteral("Unreal Tournament Directory:"), client);
+    EditUTDir->place(8, 80, 353, 21);
+
+    EditDropDirectory = new LabeledEdit(QStringLiteral("Destination Directory"), client);
+    EditDropDirectory->place(8, 120, 353, 21);
+    EditDropDirectory->setHint(QStringLiteral("HINT: You can double click the text box to open the folder"));
+
+    RadioGroupOption = new RadioGroup(QStringLiteral("Convertsion Options"),
+                                      {QStringLiteral("Convert to jpg and leave in system folder"),
+                                       QStringLiteral("Convert to jpg and move to Destination Directory"),
+                                       QStringLiteral("Leave as bmp and move to Destination Directory")},
+                                      client);
+    RadioGroupOption->setGeometry(8, 152, 473, 73);
+
+    QFont boldFont = font();
+    boldFont.setBold(true);
+
+    ButtonClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Close"), client);
+    ButtonClose->setGeometry(392, 0, 91, 25);
+    ButtonClose->setFont(boldFont);
+
+    ButtonConvert = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Go"), client);
+    ButtonConvert->setGeometry(392, 32, 89, 57);
+    QFont goFont(QStringLiteral("Arial Black"));
+    goFont.setPixelSize(19);
+    goFont.setWeight(QFont::Black);
+    ButtonConvert->setFont(goFont);
+    ButtonConvert->setIconSize(QSize(20, 20));
+
+    RadioGroupVersion = new RadioGroup(QStringLiteral("UT Version"),
+                                       {QStringLiteral("Unreal Tournament 2004"),
+                                        QStringLiteral("Unreal Tournament 2003"),
+                                        QStringLiteral("Unreal Tournament")},
+                                       client);
+    RadioGroupVersion->setGeometry(48, 0, 185, 57);
+
+    ButtonSearch = new QPushButton(style()->standardIcon(QStyle::SP_DialogDiscardButton),
+                                   QStringLiteral("&Search For UT"), client);
+    ButtonSearch->setGeometry(236, 16, 141, 41);
+    ButtonSearch->setFont(boldFont);
+    ButtonSearch->hide();
+
+    CheckBoxRename = new QCheckBox(QStringLiteral("Rename using timestamp"), client);
+    CheckBoxRename->setGeometry(296, 168, 161, 17);
+
+    ButtonBrowse = new QPushButton(QStringLiteral("&Browse"), client);
+    ButtonBrowse->setGeometry(392, 120, 89, 25);
+    ButtonBrowse->setFont(boldFont);
+
+    cbxAutoUpdateCheck = new QCheckBox(QStringLiteral("Automatically Check for Updates"), client);
+    cbxAutoUpdateCheck->setGeometry(296, 192, 177, 17);
+
+    // The check boxes sit over the options frame but belong to the window.
+    CheckBoxRename->raise();
+    cbxAutoUpdateCheck->raise();
+
+    StatusBar1 = new QLabel(this);
+    statusBar()->setSizeGripEnabled(true);
+    statusBar()->addWidget(StatusBar1, 1);
+    statusBar()->setFixedHeight(kStatusBarHeight + 2);
+
+    // Designed state: option 0 with the destination disabled, edition 0.
+    RadioGroupOption->setItemIndex(0);
+    EditDropDirectory->setEnabled(false);
+    RadioGroupVersion->setItemIndex(0);
+
+    // Tab order as designed: the two edits, the options, Close, Go, the editions, Search,
+    // the rename box, Browse, the update box.
+    QWidget* order[] = {EditUTDir, EditDropDirectory, RadioGroupOption, ButtonClose, ButtonConvert,
+                        RadioGroupVersion, ButtonSearch, CheckBoxRename, ButtonBrowse, cbxAutoUpdateCheck};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
+    tmrGetUpdate = new QTimer(this);
+    tmrGetUpdate->setInterval(1000);
+}
+
+void TFormMain::createMenu()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    Exit1 = file->addAction(QStringLiteral("&Exit"));
+    QMenu* convert = menuBar()->addMenu(QStringLiteral("&Convert"));
+    Go1 = convert->addAction(QStringLiteral("&Go"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    miReadme = help->addAction(QStringLiteral("View Readme"));
+    miForums = help->addAction(QStringLiteral("Help Forums"));
+    miWebsite = help->addAction(QStringLiteral("Ferrowind Software Website"));
+    help->addSeparator();
+    miCheckForUpdate = help->addAction(QStringLiteral("Check For Update"));
+    help->addSeparator();
+    About1 = help->addAction(QStringLiteral("&About"));
+}
+
+void TFormMain::connectHandlers()
+{
+    auto wire = [this](auto* sender, auto signal, void (TFormMain::*handler)()) {
+        connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    wire(ButtonConvert, &QPushButton::clicked, &TFormMain::ButtonConvertClick);
+    // The close kind of button closes the window; its attached handler does not run.
+    connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
+    wire(ButtonSearch, &QPushButton::clicked, &TFormMain::ButtonSearchClick);
+    wire(ButtonBrowse, &QPushButton::clicked, &TFormMain::ButtonBrowseClick);
+    wire(RadioGroupOption, &RadioGroup::selectionChanged, &TFormMain::RadioGroupOptionClick);
+    wire(RadioGroupVersion, &RadioGroup::selectionChanged, &TFormMain::RadioGroupVersionClick);
+    wire(EditDropDirectory, &LabeledEdit::doubleClicked, &TFormMain::EditDropDirectoryDblClick);
+    wire(EditDropDirectory, &LabeledEdit::exited, &TFormMain::EditDropDirectoryExit);
+    wire(lblCheckForUpdates, &ClickableLabel::clicked, &TFormMain::lblCheckForUpdatesClick);
+    wire(tmrGetUpdate, &QTimer::timeout, &TFormMain::tmrGetUpdateTimer);
+    wire(Exit1, &QAction::triggered, &TFormMain::Exit1Click);
+    wire(Go1, &QAction::triggered, &TFormMain::Go1Click);
+    wire(miReadme, &QAction::triggered, &TFormMain::miReadmeClick);
+    wire(miForums, &QAction::triggered, &TFormMain::miForumsClick);
+    wire(miWebsite, &QAction::triggered, &TFormMain::miWebsiteClick);
+    wire(About1, &QAction::triggered, &TFormMain::About1Click);
+    connect(miCheckForUpdate, &QAction::triggered, this,
+            [this] { guarded([this] { miCheckForUpdateClick(true); }); });
+
+    // Enter and Escape are the window's, whichever control has the focus.
+    for (QWidget* child : centralWidget()->findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+void TFormMain::guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        services_.dialogs.errorReport(errorReportText(error.what()));
+    }
+}
+
+QString TFormMain::statusText() const
+{
+    return StatusBar1->text();
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+            // A focused push button takes Enter itself; any other control gives it to the first
+            // default button, which is Go.
+            if (auto* button = qobject_cast<QPushButton*>(watched))
+                button->click();
+            else
+                ButtonConvert->click();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape)
+            return true; // the window has no cancel button
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    // The window stays until the message loop has ended; it is destroyed (and the settings
+    // saved) after that.
+    event->ignore();
+    services_.requestQuit();
+}
+
+void TFormMain::FormCreate()
+{
+    // The start-up sequence is wired in by the installation code.
+}
+
+void TFormMain::FormDestroy()
+{
+}
+
+void TFormMain::ButtonConvertClick()
+{
+    ConvertScreenShots();
+}
+
+void TFormMain::Go1Click()
+{
+    ButtonConvertClick();
+}
+
+void TFormMain::ConvertScreenShots()
+{
+    pelmorra::ConvertScreenShots(*view_, BmpToJpeg1);
+}
+
+void TFormMain::RadioGroupOptionClick()
+{
+    EditDropDirectory->setEnabled(RadioGroupOption->itemIndex() > 0);
+}
+
+void TFormMain::RadioGroupVersionClick()
+{
+}
+
+void TFormMain::ButtonSearchClick()
+{
+}
+
+void TFormMain::ButtonCloseClick()
+{
+    services_.requestQuit();
+}
+
+void TFormMain::Exit1Click()
+{
+    ButtonCloseClick();
+}
+
+void TFormMain::ButtonBrowseClick()
+{
+    const std::string start = PickerStartFolder(toStd(EditDropDirectory->text()), toStd(QDir::currentPath()));
+    if (const auto chosen = services_.dialogs.pickFolder(start))
+        EditDropDirectory->setText(toQt(*chosen));
+}
+
+void TFormMain::EditDropDirectoryDblClick()
+{
+    if (!EditDropDirectory->isEnabled())
+        return;
+    OpenWithShell(toStd(EditDropDirectory->text()));
+}
+
+void TFormMain::EditDropDirectoryExit()
+{
+}
+
+void TFormMain::miReadmeClick()
+{
+    OpenWithShell(paths::replaceExtension(services_.executablePath, ".txt"));
+}
+
+void TFormMain::miForumsClick()
+{
+    OpenWithShell(kForumAddress);
+}
+
+void TFormMain::miWebsiteClick()
+{
+    OpenWithShell(kHomePageAddress);
+}
+
+void TFormMain::About1Click()
+{
+    auto about = std::make_unique<TFormAbout>(services_, windowTitle(), this);
+    about->exec();
+}
+
+void TFormMain::miCheckForUpdateClick(bool)
+{
+}
+
+void TFormMain::lblCheckForUpdatesClick()
+{
+    miCheckForUpdateClick(true);
+}
+
+void TFormMain::tmrGetUpdateTimer()
+{
+    tmrGetUpdate->stop();
+    GetUpdate();
+}
+
+bool TFormMain::CheckForUpdate()
+{
+    return false;
+}
+
+void TFormMain::GetUpdate()
+{
+}
+
+void TFormMain::OpenWithShell(const std::string& target)
+{
+    if (target.empty())
+        return; // nothing to open, nothing to show
+    try {
+        services_.shell.open(target);
+    } catch (const std::exception& error) {
+        services_.dialogs.errorReport(errorReportText(error.what()));
+    }
+}
+
+} // namespace pelmorra

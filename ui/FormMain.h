@@ -1,0 +1,109 @@
+#pragma once
+
+#include "conversion/BmpToJpg.h"
+#include "ui/Services.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPixmap>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace pelmorra {
+
+class ClickableLabel;
+class LabeledEdit;
+class RadioGroup;
+class MainWindowView;
+
+// The main window. Its controls hold every setting of the program; its handlers are thin and
+// call the plain operations of the conversion, installation and update code.
+class TFormMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Builds the window and runs the start-up sequence while it is still hidden.
+    explicit TFormMain(Services& services, QWidget* parent = nullptr);
+    // Runs FormDestroy (the settings are saved) once, when the window goes.
+    ~TFormMain() override;
+
+    // Controls, named as the rest of the program knows them.
+    QLabel* ImageIcon = nullptr;
+    ClickableLabel* lblCheckForUpdates = nullptr;
+    LabeledEdit* EditUTDir = nullptr;
+    LabeledEdit* EditDropDirectory = nullptr;
+    RadioGroup* RadioGroupOption = nullptr;
+    QPushButton* ButtonClose = nullptr;
+    QPushButton* ButtonConvert = nullptr;
+    RadioGroup* RadioGroupVersion = nullptr;
+    QLabel* StatusBar1 = nullptr; // the status bar's single panel
+    QPushButton* ButtonSearch = nullptr;
+    QCheckBox* CheckBoxRename = nullptr;
+    QPushButton* ButtonBrowse = nullptr;
+    QCheckBox* cbxAutoUpdateCheck = nullptr;
+    QTimer* tmrGetUpdate = nullptr;
+    QList<QPixmap> ImageListIcons;
+    TBmpToJpeg BmpToJpeg1;
+
+    QAction* Exit1 = nullptr;
+    QAction* Go1 = nullptr;
+    QAction* miReadme = nullptr;
+    QAction* miForums = nullptr;
+    QAction* miWebsite = nullptr;
+    QAction* miCheckForUpdate = nullptr;
+    QAction* About1 = nullptr;
+
+    // Handlers (public so tests and the start-up sequence can run them as the platform would).
+    void ButtonConvertClick();
+    void Go1Click();
+    void RadioGroupOptionClick();
+    void RadioGroupVersionClick();
+    void ButtonSearchClick();
+    void ButtonCloseClick();
+    void Exit1Click();
+    void ButtonBrowseClick();
+    void EditDropDirectoryDblClick();
+    void EditDropDirectoryExit();
+    void miReadmeClick();
+    void miForumsClick();
+    void miWebsiteClick();
+    void About1Click();
+    // Sender: true for the menu item or the window, false for the automatic check at start-up.
+    void miCheckForUpdateClick(bool hasSender);
+    void lblCheckForUpdatesClick();
+    void tmrGetUpdateTimer();
+
+    bool CheckForUpdate();
+    void GetUpdate();
+    void OpenWithShell(const std::string& target);
+
+    QString statusText() const;
+    Services& services() { return services_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void createMenu();
+    void connectHandlers();
+    void FormCreate();
+    void FormDestroy();
+    void ConvertScreenShots();
+    // Runs a handler; an error that escapes it goes to the default error report.
+    void guarded(const std::function<void()>& handler);
+
+    Services& services_;
+    std::unique_ptr<MainWindowView> view_;
+};
+
+} // namespace pelmorra

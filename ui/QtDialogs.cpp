@@ -1,0 +1,91 @@
+#include "ui/QtDialogs.h"
+
+#include "ui/FolderPicker.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace pelmorra {
+
+namespace {
+
+QString toQt(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// The picker lets the user type a folder that does not exist and offers to create it on OK.
+class SelectDirectoryDialog : public QFileDialog {
+public:
+    SelectDirectoryDialog(const QString& start, Dialogs& dialogs)
+        : QFileDialog(nullptr, QStringLiteral("Select Directory"), start), dialogs_(dialogs)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setFileMode(QFileDialog::Directory);
+        setAcceptMode(QFileDialog::AcceptOpen);
+    }
+
+    QString chosenFolder() const
+    {
+        const QStringList files = selectedFiles();
+        return files.isEmpty() ? QString() : QDir::toNativeSeparators(files.first());
+    }
+
+    void accept() override
+    {
+        const QString folder = chosenFolder();
+        if (folder.isEmpty() || !AcceptPickedFolder(folder.toStdString(), dialogs_))
+            return;
+        QFileDialog::accept();
+    }
+
+private:
+    Dialogs& dialogs_;
+};
+
+} // namespace
+
+Answer QtDialogs::confirm(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), toQt(text),
+                    QMessageBox::Yes | QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::None;
+    }
+}
+
+void QtDialogs::error(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), toQt(text), QMessageBox::Ok);
+    box.exec();
+}
+
+void QtDialogs::information(const std::string& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, title_, toQt(text), QMessageBox::Ok);
+    box.exec();
+}
+
+void QtDialogs::errorReport(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Critical, title_, toQt(text), QMessageBox::Ok);
+    box.exec();
+}
+
+std::optional<std::string> QtDialogs::pickFolder(const std::string& startFolder)
+{
+    SelectDirectoryDialog dialog(toQt(startFolder), *this);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.chosenFolder().toStdString();
+}
+
+} // namespace pelmorra

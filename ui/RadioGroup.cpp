@@ -1,0 +1,85 @@
+#include "ui/RadioGroup.h"
+
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace pelmorra {
+
+namespace {
+constexpr int kTopMargin = 15;    // below the frame's caption
+constexpr int kSideMargin = 8;
+constexpr int kBottomMargin = 4;
+} // namespace
+
+RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+    : QGroupBox(caption, parent), group_(new QButtonGroup(this))
+{
+    for (int i = 0; i < items.size(); ++i) {
+        auto* button = new QRadioButton(items[i], this);
+        group_->addButton(button, i);
+        buttons_.append(button);
+    }
+    // A user's click selects a new item: the same handler as a change from the program.
+    connect(group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            emit selectionChanged();
+    });
+    layOutItems();
+}
+
+void RadioGroup::layOutItems()
+{
+    // Items share the frame's inner height evenly, one per row, as a classic radio group does.
+    const int rows = std::max(1, count());
+    const int innerHeight = std::max(1, height() - kTopMargin - kBottomMargin);
+    const int rowHeight = innerHeight / rows;
+    for (int i = 0; i < count(); ++i) {
+        const int hint = buttons_[i]->sizeHint().height();
+        const int y = kTopMargin + i * rowHeight + (rowHeight - hint) / 2;
+        buttons_[i]->setGeometry(kSideMargin, y, width() - 2 * kSideMargin, hint);
+    }
+}
+
+void RadioGroup::resizeEvent(QResizeEvent* event)
+{
+    QGroupBox::resizeEvent(event);
+    layOutItems();
+}
+
+int RadioGroup::itemIndex() const
+{
+    return group_->checkedId();
+}
+
+void RadioGroup::setItemIndex(int index)
+{
+    index = std::clamp(index, -1, count() - 1);
+    if (index == itemIndex())
+        return;
+    if (index == -1) {
+        // Clearing the selection is no selection change for the handler.
+        const QSignalBlocker blocker(group_);
+        group_->setExclusive(false);
+        if (QAbstractButton* checked = group_->checkedButton())
+            checked->setChecked(false);
+        group_->setExclusive(true);
+        return;
+    }
+    buttons_[index]->setChecked(true); // emits selectionChanged through idToggled
+}
+
+QString RadioGroup::itemText(int index) const
+{
+    return index >= 0 && index < count() ? buttons_[index]->text() : QString();
+}
+
+void RadioGroup::setItemText(int index, const QString& text)
+{
+    if (index >= 0 && index < count())
+        buttons_[index]->setText(text);
+}
+
+} // namespace pelmorra

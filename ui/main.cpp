@@ -1,0 +1,73 @@
+#include "installation/Settings.h"
+#include "installation/WineRegistry.h"
+#include "platform/Dialogs.h"
+#include "ui/FormAbout.h"
+#include "ui/FormMain.h"
+#include "ui/QtDialogs.h"
+#include "ui/QtShell.h"
+#include "ui/Services.h"
+#include "resources/Artwork.h"
+#include "version/UpdateCheck.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace {
+
+// The last line of defence: an error that escapes an event handler is reported, and the program
+// goes on, instead of crossing Qt's event loop.
+class PelmorraApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    pelmorra::Dialogs* dialogs = nullptr;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            if (dialogs)
+                dialogs->errorReport(pelmorra::errorReportText(error.what()));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    PelmorraApplication app(argc, argv);
+    app.setWindowIcon(pelmorra::artwork::programIcon());
+    app.setQuitOnLastWindowClosed(false); // the main window asks for the end itself
+
+    const std::string executablePath = QCoreApplication::applicationFilePath().toStdString();
+    const std::string title = pelmorra::ApplicationTitle(executablePath);
+
+    pelmorra::QtDialogs dialogs(QString::fromStdString(title));
+    app.dialogs = &dialogs;
+    pelmorra::QtShell shell;
+    const std::string prefix = pelmorra::DefaultWinePrefix();
+    pelmorra::WineRegistry registry(prefix);
+
+    pelmorra::Services services{
+        dialogs,
+        shell,
+        registry,
+        prefix,
+        executablePath,
+        [] { return pelmorra::MakeMakerUpdateClient(); },
+        [] { QCoreApplication::quit(); },
+    };
+
+    // The main window first (its creation runs the start-up sequence), then the About window
+    // that is made at start and never shown. They go in reverse order: About first.
+    pelmorra::TFormMain formMain(services);
+    auto formAbout = std::make_unique<pelmorra::TFormAbout>(services, formMain.windowTitle());
+
+    formMain.show();
+    const int result = app.exec();
+    formAbout.reset();
+    return result;
+}
