@@ -1,0 +1,262 @@
+#include "WindowFixture.h"
+
+#include "ui/Controls.h"
+#include "ui/FormAbout.h"
+#include "ui/QtShell.h"
+#include "ui/RadioGroup.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+namespace pelmorra::testing {
+namespace {
+
+class MainWindow : public WindowFixture {
+protected:
+    // A window set to convert the shots of a UT2004 game folder beside themselves.
+    TFormMain& windowOverGame(int shots)
+    {
+        TFormMain& form = createWindow();
+        form.EditUTDir->setText(QString::fromStdString(makeGameFolder(shots)));
+        form.RadioGroupVersion->setItemIndex(0);
+        form.RadioGroupOption->setItemIndex(0);
+        return form;
+    }
+};
+
+struct GoTrigger {
+    const char* name;
+    std::function<void(TFormMain&)> fire;
+};
+
+class GoTriggers : public MainWindow, public ::testing::WithParamInterface<GoTrigger> {};
+
+TEST_P(GoTriggers, ConvertEveryShotAndReportTheFinalCount)
+{
+    TFormMain& form = windowOverGame(2);
+
+    GetParam().fire(form);
+
+    EXPECT_EQ(form.statusText(), QStringLiteral("Converted 2 of 2 files."));
+    EXPECT_EQ(filesIn(QStringLiteral("game/ScreenShots")),
+              QStringList({QStringLiteral("Shot00001.jpg"), QStringLiteral("Shot00002.jpg")}));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, GoTriggers,
+    ::testing::Values(
+        GoTrigger{"GoButton", [](TFormMain& f) { f.ButtonConvert->click(); }},
+        GoTrigger{"ConvertGoMenu", [](TFormMain& f) { f.Go1->trigger(); }},
+        GoTrigger{"EnterInGameFolder", [](TFormMain& f) { QTest::keyClick(f.EditUTDir, Qt::Key_Return); }},
+        GoTrigger{"EnterInDestination", [](TFormMain& f) { QTest::keyClick(f.EditDropDirectory, Qt::Key_Enter, Qt::KeypadModifier); }},
+        GoTrigger{"EnterOnRadioButton", [](TFormMain& f) { QTest::keyClick(f.RadioGroupOption->button(0), Qt::Key_Return); }},
+        GoTrigger{"EnterOnCheckBox", [](TFormMain& f) { QTest::keyClick(f.cbxAutoUpdateCheck, Qt::Key_Return); }}),
+    [](const ::testing::TestParamInfo<GoTrigger>& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, EnterWithModifiersOrOnAPushButtonDoesNotStartARun)
+{
+    TFormMain& form = windowOverGame(1);
+
+    QTest::keyClick(form.EditUTDir, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(form.ButtonBrowse, Qt::Key_Return); // opens the picker instead
+    QTest::keyClick(form.EditUTDir, Qt::Key_Escape);
+
+    EXPECT_EQ(form.statusText(), QString());
+    EXPECT_EQ(filesIn(QStringLiteral("game/ScreenShots")), QStringList({QStringLiteral("Shot00001.bmp")}));
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>({"picker"}));
+    EXPECT_EQ(quitRequests, 0);
+
+    QTest::keyClick(form.ButtonClose, Qt::Key_Return);
+    EXPECT_EQ(quitRequests, 1);
+}
+
+TEST_F(MainWindow, AChangeOfOptionDuringARunAppliesFromTheNextFile)
+{
+    TFormMain& form = windowOverGame(2);
+    QDir(temp.path()).mkpath(QStringLiteral("dest"));
+    // Runs inside the run's first processing of events, before the first file is handled. The
+    // edition and game folder are read once, so changing them does nothing to this run.
+    QTimer::singleShot(0, &form, [&] {
+        form.RadioGroupOption->setItemIndex(2);
+        form.EditDropDirectory->setText(QString::fromStdString(path(QStringLiteral("dest/"))));
+        form.RadioGroupVersion->setItemIndex(1);
+        form.EditUTDir->setText(QStringLiteral("/nowhere/"));
+    });
+
+    form.ButtonConvert->click();
+
+    EXPECT_EQ(form.statusText(), QStringLiteral("Converted 2 of 2 files."));
+    EXPECT_TRUE(filesIn(QStringLiteral("game/ScreenShots")).isEmpty());
+    EXPECT_EQ(filesIn(QStringLiteral("dest")),
+              QStringList({QStringLiteral("Shot00001.bmp"), QStringLiteral("Shot00002.bmp")}));
+}
+
+TEST_F(MainWindow, ARunOverNothingStillNormalisesBothFolderTexts)
+{
+    TFormMain& form = createWindow();
+    form.EditUTDir->setText(QString::fromStdString(path(QStringLiteral("empty"))));
+    form.EditDropDirectory->setText(QString());
+
+    form.ButtonConvert->click();
+
+    EXPECT_EQ(form.statusText(), QStringLiteral("Converted 0 of 0 files."));
+    EXPECT_EQ(form.EditUTDir->text().toStdString(), path(QStringLiteral("empty/")));
+    EXPECT_EQ(form.EditDropDirectory->text(), QStringLiteral("/"));
+}
+
+TEST_F(MainWindow, TheOptionDecidesWhetherTheDestinationCanBeUsed)
+{
+    TFormMain& form = createWindow();
+    form.EditDropDirectory->setText(QString::fromStdString(path(QStringLiteral("app"))));
+
+    for (int option : {1, 2}) {
+        form.RadioGroupOption->setItemIndex(option);
+        EXPECT_TRUE(form.EditDropDirectory->isEnabled()) << option;
+        EXPECT_TRUE(form.EditDropDirectory->label()->isEnabled()) << option;
+    }
+    form.RadioGroupOption->setItemIndex(0);
+    EXPECT_FALSE(form.EditDropDirectory->isEnabled());
+    EXPECT_FALSE(form.EditDropDirectory->label()->isEnabled());
+
+    QTest::mouseDClick(form.EditDropDirectory, Qt::LeftButton);
+    QTest::mouseDClick(form.EditDropDirectory->label(), Qt::LeftButton);
+    EXPECT_TRUE(shell.opened.empty());
+
+    form.RadioGroupOption->setItemIndex(1);
+    QTest::mouseDClick(form.EditDropDirectory->label(), Qt::LeftButton);
+    EXPECT_EQ(shell.opened, std::vector<std::string>({path(QStringLiteral("app"))}));
+}
+
+TEST_F(MainWindow, TheEditionRefreshesIconSearchCaptionAndFirstOption)
+{
+    TFormMain& form = createWindow();
+    form.RadioGroupVersion->setItemIndex(0);
+    EXPECT_EQ(form.ButtonSearch->text(), QStringLiteral("Search For UT2004"));
+    EXPECT_EQ(form.RadioGroupOption->itemText(0), QStringLiteral("Convert to jpg and leave in ScreenShots folder"));
+    EXPECT_EQ(form.ImageIcon->pixmap().toImage(), form.ImageListIcons[0].toImage());
+
+    form.RadioGroupVersion->setItemIndex(1);
+    EXPECT_EQ(form.ButtonSearch->text(), QStringLiteral("Search For UT2003"));
+    EXPECT_EQ(form.RadioGroupOption->itemText(0), QStringLiteral("Convert to jpg and leave in System folder"));
+    EXPECT_EQ(form.ImageIcon->pixmap().toImage(), form.ImageListIcons[1].toImage());
+}
+
+struct CloseTrigger {
+    const char* name;
+    std::function<void(TFormMain&)> fire;
+};
+
+class CloseTriggers : public MainWindow, public ::testing::WithParamInterface<CloseTrigger> {};
+
+TEST_P(CloseTriggers, EndTheProgramAndSaveTheSettingsOnlyWhenTheWindowGoes)
+{
+    TFormMain& form = createWindow();
+    form.show();
+    const QString settings = QString::fromStdString(path(QStringLiteral("app/Pelmorra.INI")));
+
+    GetParam().fire(form);
+
+    EXPECT_EQ(quitRequests, 1);
+    EXPECT_FALSE(QFileInfo::exists(settings)) << "saved before the message loop ended";
+    destroyWindow();
+    EXPECT_TRUE(QFileInfo::exists(settings));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, CloseTriggers,
+    ::testing::Values(CloseTrigger{"CloseButton", [](TFormMain& f) { f.ButtonClose->click(); }},
+                      CloseTrigger{"TitleBarClose", [](TFormMain& f) { f.close(); }},
+                      CloseTrigger{"FileExit", [](TFormMain& f) { f.Exit1->trigger(); }}),
+    [](const ::testing::TestParamInfo<CloseTrigger>& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, AnErrorEscapingAHandlerIsReportedAndTheWindowKeepsItsValues)
+{
+    registry.values["\\UT2004.Map\\Shell\\open\\command"] = "!"; // a value that is not text
+    TFormMain& form = createWindow();
+    form.RadioGroupVersion->setItemIndex(0);
+    form.EditUTDir->setText(QStringLiteral("/games/kept/"));
+    dialogs.shown.clear();
+
+    form.ButtonSearch->click();
+
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>({"report: Invalid data type for ''"}));
+    EXPECT_EQ(form.EditUTDir->text(), QStringLiteral("/games/kept/"));
+}
+
+TEST_F(MainWindow, OpeningNothingShowsNothingAndAFailureShowsTheSystemsText)
+{
+    TFormMain& form = createWindow();
+    shell.failing[path(QStringLiteral("app/Pelmorra.txt"))] = std::strerror(ENOENT);
+
+    form.OpenWithShell("");
+    EXPECT_TRUE(shell.opened.empty());
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    form.miReadme->trigger();
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>({std::string("report: ") + std::strerror(ENOENT) + "."}));
+}
+
+TEST_F(MainWindow, HelpMenuOpensTheMakersPages)
+{
+    TFormMain& form = createWindow();
+    form.miForums->trigger();
+    form.miWebsite->trigger();
+    ASSERT_EQ(shell.opened.size(), 2u);
+    EXPECT_NE(shell.opened[0].find("/viewforum.php?f=5"), std::string::npos);
+    EXPECT_TRUE(IsWebAddress(shell.opened[1]));
+}
+
+TEST_F(MainWindow, BrowseSetsThePickedFolderAndCancelChangesNothing)
+{
+    TFormMain& form = createWindow();
+    form.EditDropDirectory->setText(QStringLiteral("/kept"));
+    dialogs.folders = {std::nullopt, std::string("/picked/folder")};
+
+    form.ButtonBrowse->click();
+    EXPECT_EQ(form.EditDropDirectory->text(), QStringLiteral("/kept"));
+    form.ButtonBrowse->click();
+    EXPECT_EQ(form.EditDropDirectory->text(), QStringLiteral("/picked/folder"));
+}
+
+TEST_F(MainWindow, EachAboutCommandShowsAFreshModalWindowAndDestroysIt)
+{
+    TFormMain& form = createWindow();
+    QStringList shownProducts;
+    for (int round = 0; round < 2; ++round) {
+        QTimer::singleShot(0, [&] {
+            auto* about = qobject_cast<TFormAbout*>(QApplication::activeModalWidget());
+            ASSERT_NE(about, nullptr);
+            shownProducts << about->ProductName->text();
+            about->OKButton->click();
+        });
+        form.About1->trigger();
+    }
+    EXPECT_EQ(shownProducts, QStringList(2, QStringLiteral("UT2004/UT2003/UT Pelmorra")));
+    EXPECT_TRUE(form.findChildren<TFormAbout*>().isEmpty());
+}
+
+TEST(Shell, AMissingLocalTargetFailsWithTheSystemsText)
+{
+    QtShell shell;
+    try {
+        shell.open("/no/such/folder/Pelmorra.txt");
+        FAIL() << "opened a missing file";
+    } catch (const std::exception& error) {
+        EXPECT_STREQ(error.what(), std::strerror(ENOENT));
+    }
+    EXPECT_TRUE(IsWebAddress("HTTP://www.example.com"));
+    EXPECT_FALSE(IsWebAddress("/home/player/http:/x"));
+}
+
+} // namespace
+} // namespace pelmorra::testing
