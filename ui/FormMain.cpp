@@ -1,6 +1,11 @@
 #include "ui/FormMain.h"
 
 #include "conversion/ConversionRun.h"
+#include "installation/Discovery.h"
+#include "installation/Editions.h"
+#include "installation/InstallationView.h"
+#include "installation/Settings.h"
+#include "installation/StartupSequence.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -45,8 +50,8 @@ constexpr int kStatusBarHeight = 19;
 
 } // namespace
 
-// The window's controls as the conversion run sees them.
-class MainWindowView : public ConversionHost {
+// The window's controls as the conversion run and the installation code see them.
+class MainWindowView : public ConversionHost, public InstallationView {
 public:
     explicit MainWindowView(TFormMain& form) : form_(form) {}
 
@@ -68,6 +73,23 @@ public:
         QCoreApplication::processEvents();
     }
     void showStatus(const std::string& text) override { form_.StatusBar1->setText(toQt(text)); }
+
+    std::string destinationText() const override { return destinationFolderText(); }
+    void setDestinationText(const std::string& text) override { setDestinationFolderText(text); }
+    GameEdition edition() const override { return gameEdition(); }
+    void setEdition(int index) override { form_.RadioGroupVersion->setItemIndex(index); }
+    void setConversionMode(int index) override { form_.RadioGroupOption->setItemIndex(index); }
+    bool renameChecked() const override { return renameWithTimestamp(); }
+    void setRenameChecked(bool checked) override { form_.CheckBoxRename->setChecked(checked); }
+    bool autoUpdateChecked() const override { return form_.cbxAutoUpdateCheck->isChecked(); }
+    void setAutoUpdateChecked(bool checked) override { form_.cbxAutoUpdateCheck->setChecked(checked); }
+    void refreshEditionDisplay() override { form_.RadioGroupVersionClick(); }
+    void setInstallationChoosable(bool choosable) override
+    {
+        form_.RadioGroupVersion->setEnabled(choosable);
+        form_.EditUTDir->setEnabled(choosable);
+        form_.ButtonSearch->setVisible(choosable);
+    }
 
 private:
     TFormMain& form_;
@@ -287,11 +309,20 @@ void TFormMain::closeEvent(QCloseEvent* event)
 
 void TFormMain::FormCreate()
 {
-    // The start-up sequence is wired in by the installation code.
+    guarded([this] {
+        RunStartupSequence(*view_, services_.dialogs, services_.registry, drives(), services_.executablePath,
+                           [this] { miCheckForUpdateClick(false); });
+    });
 }
 
 void TFormMain::FormDestroy()
 {
+    guarded([this] { SaveSettings(*view_, services_.executablePath); });
+}
+
+DrivePaths TFormMain::drives() const
+{
+    return DrivePaths(services_.winePrefix);
 }
 
 void TFormMain::ButtonConvertClick()
@@ -316,10 +347,16 @@ void TFormMain::RadioGroupOptionClick()
 
 void TFormMain::RadioGroupVersionClick()
 {
+    const GameEdition edition = RadioGroupVersion->itemIndex();
+    ImageIcon->setPixmap(edition >= 0 && edition < ImageListIcons.size() ? ImageListIcons[edition] : QPixmap());
+    if (const Edition* selected = editionAt(edition))
+        ButtonSearch->setText(toQt(std::string(selected->searchCaption)));
+    RadioGroupOption->setItemText(0, toQt(OptionZeroCaption(toStd(RadioGroupOption->itemText(0)), edition)));
 }
 
 void TFormMain::ButtonSearchClick()
 {
+    SearchButtonClick(*view_, services_.registry, drives(), services_.dialogs);
 }
 
 void TFormMain::ButtonCloseClick()
@@ -348,6 +385,7 @@ void TFormMain::EditDropDirectoryDblClick()
 
 void TFormMain::EditDropDirectoryExit()
 {
+    DestinationExit(*view_, services_.dialogs);
 }
 
 void TFormMain::miReadmeClick()

@@ -20,6 +20,7 @@ class QTimer;
 namespace pelmorra {
 
 class ClickableLabel;
+class DrivePaths;
 class LabeledEdit;
 class RadioGroup;
 class MainWindowView;
@@ -99,6 +100,7 @@ private:
     void FormCreate();
     void FormDestroy();
     void ConvertScreenShots();
+    DrivePaths drives() const;
     // Runs a handler; an error that escapes it goes to the default error report.
     void guarded(const std::function<void()>& handler);
 

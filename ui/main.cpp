@@ -1,6 +1,7 @@
 #include "installation/Settings.h"
-#include "installation/WineRegistry.h"
 #include "platform/Dialogs.h"
+#include "platform/Registry.h"
+#include "platform/WinePrefix.h"
 #include "ui/FormAbout.h"
 #include "ui/FormMain.h"
 #include "ui/QtDialogs.h"
@@ -48,7 +49,7 @@ int main(int argc, char* argv[])
     pelmorra::QtDialogs dialogs(QString::fromStdString(title));
     app.dialogs = &dialogs;
     pelmorra::QtShell shell;
-    const std::string prefix = pelmorra::DefaultWinePrefix();
+    const std::string prefix = pelmorra::defaultWinePrefix();
     pelmorra::WineRegistry registry(prefix);
 
     pelmorra::Services services{
