@@ -1,0 +1,492 @@
+// The file-system layer on POSIX (Linux): Windows file semantics over a case-sensitive file system.
+#include "platform/FileSystem.h"
+
+#include "platform/Error.h"
+#include "platform/Paths.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pelmorra::fs {
+
+namespace {
+
+// strerror_r comes in a GNU and an XSI flavour; these two overloads take whichever is declared.
+[[maybe_unused]] const char* reasonText(int /*xsiResult*/, const char* buffer) { return buffer; }
+[[maybe_unused]] const char* reasonText(const char* gnuResult, const char* /*buffer*/) { return gnuResult; }
+
+std::string systemReason(int error)
+{
+    std::array<char, 256> buffer{};
+    return reasonText(strerror_r(error, buffer.data(), buffer.size()), buffer.data());
+}
+
+Error fileError(std::string_view action, std::string_view path, int error)
+{
+    std::string text(action);
+    text += " \"";
+    text += path;
+    text += "\": ";
+    text += systemReason(error);
+    return Error(text);
+}
+
+char foldCase(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return foldCase(x) == foldCase(y);
+           });
+}
+
+bool isDotOrDotDot(const char* name)
+{
+    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
+
+struct DirectoryCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using Directory = std::unique_ptr<DIR, DirectoryCloser>;
+
+Directory openDirectory(const std::string& folder)
+{
+    return Directory(::opendir(folder.empty() ? "." : folder.c_str()));
+}
+
+bool entryExists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The real spelling of the first entry of folder whose name equals name ignoring case.
+std::optional<std::string> findIgnoringCase(const std::string& folder, std::string_view name)
+{
+    Directory dir = openDirectory(folder);
+    if (!dir)
+        return std::nullopt;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (!isDotOrDotDot(entry->d_name) && equalIgnoringCase(entry->d_name, name))
+            return std::string(entry->d_name);
+    }
+    return std::nullopt;
+}
+
+std::optional<struct stat> statOf(std::string_view path)
+{
+    struct stat info {};
+    if (::stat(resolve(path).c_str(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
+std::optional<std::tm> localTimeOf(const struct timespec& time)
+{
+    std::tm local{};
+    const std::time_t seconds = time.tv_sec;
+    if (::localtime_r(&seconds, &local) == nullptr)
+        return std::nullopt;
+    return local;
+}
+
+// Best effort: makes a new directory entry durable. Some file systems refuse fsync on folders.
+void syncFolderOf(const std::string& path)
+{
+    const std::string folder = paths::folderPart(path);
+    const int handle = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return;
+    ::fsync(handle);
+    ::close(handle);
+}
+
+bool writeAll(int handle, const std::uint8_t* data, std::size_t size, int& error)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(handle, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        if (written == 0) {
+            error = ENOSPC;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool copyContents(int from, int to)
+{
+    std::vector<std::uint8_t> buffer(1 << 16);
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (got == 0)
+            return true;
+        int error = 0;
+        if (!writeAll(to, buffer.data(), static_cast<std::size_t>(got), error))
+            return false;
+    }
+}
+
+// Copies a regular file to a new target on another file system, keeping its permission bits and
+// times, flushes the copy to disk and only then deletes the source. On any failure the copy is
+// removed again and the source stays.
+bool moveAcrossFileSystems(const std::string& source, const std::string& target, const struct stat& info)
+{
+    const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0)
+        return false;
+    const int to = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (to < 0) {
+        ::close(from);
+        return false;
+    }
+    const std::array<struct timespec, 2> times{info.st_atim, info.st_mtim};
+    bool copied = copyContents(from, to) && ::fchmod(to, info.st_mode & 0777) == 0
+                  && ::futimens(to, times.data()) == 0 && ::fsync(to) == 0;
+    copied = ::close(to) == 0 && copied;
+    ::close(from);
+    if (copied) {
+        syncFolderOf(target);
+        if (::unlink(source.c_str()) == 0)
+            return true;
+    }
+    ::unlink(target.c_str());
+    return false;
+}
+
+// Renames without ever replacing target; 0 or the system's error number.
+int renameWithoutReplacing(const std::string& source, const std::string& target, bool isFolder)
+{
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    const int error = errno;
+    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+        return error;
+    // The file system does not know RENAME_NOREPLACE: a hard link cannot replace anything either.
+    if (!isFolder) {
+        if (::link(source.c_str(), target.c_str()) == 0) {
+            if (::unlink(source.c_str()) == 0)
+                return 0;
+            const int unlinkError = errno;
+            ::unlink(target.c_str());
+            return unlinkError;
+        }
+        if (errno == EEXIST || errno == EXDEV || errno == ENOENT)
+            return errno;
+    }
+    // Neither is available (folders, file systems without hard links): check, then rename.
+    if (entryExists(target))
+        return EEXIST;
+    return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+std::string resolve(std::string_view path)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find(paths::kSeparator, start), path.size());
+        if (end > start)
+            parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+
+    const bool absolute = !path.empty() && path.front() == paths::kSeparator;
+    std::string result = absolute ? std::string(1, paths::kSeparator) : std::string();
+    const std::string asGiven = [&] {
+        std::string joined = result;
+        for (std::string_view part : parts) {
+            if (!joined.empty() && !paths::endsWithSeparator(joined))
+                joined += paths::kSeparator;
+            joined += part;
+        }
+        return joined;
+    }();
+    // The usual case: the path exists exactly as spelt.
+    bool searching = !asGiven.empty() && !entryExists(asGiven);
+    if (!searching) {
+        result = asGiven;
+    } else {
+        for (std::string_view part : parts) {
+            const std::string folder = result;
+            if (!result.empty() && !paths::endsWithSeparator(result))
+                result += paths::kSeparator;
+            const std::size_t nameStart = result.size();
+            result += part;
+            if (searching && !entryExists(result)) {
+                if (const auto real = findIgnoringCase(folder, part))
+                    result.replace(nameStart, std::string::npos, *real);
+                else
+                    searching = false; // nothing below a missing entry exists
+            }
+        }
+    }
+    if (paths::endsWithSeparator(path) && !paths::endsWithSeparator(result))
+        result += paths::kSeparator;
+    return result;
+}
+
+bool fileExists(std::string_view path)
+{
+    const auto info = statOf(path);
+    return info && S_ISREG(info->st_mode);
+}
+
+bool directoryExists(std::string_view path)
+{
+    const auto info = statOf(path);
+    return info && S_ISDIR(info->st_mode);
+}
+
+bool createDirectories(std::string_view path)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(resolve(path), ignored);
+    return directoryExists(path);
+}
+
+bool moveFile(std::string_view from, std::string_view to)
+{
+    const std::string source = resolve(from);
+    const std::string target = resolve(to);
+    struct stat info {};
+    if (::lstat(source.c_str(), &info) != 0 || entryExists(target))
+        return false;
+    const int error = renameWithoutReplacing(source, target, S_ISDIR(info.st_mode));
+    if (error == 0)
+        return true;
+    if (error == EXDEV && S_ISREG(info.st_mode))
+        return moveAcrossFileSystems(source, target, info);
+    return false;
+}
+
+bool deleteFile(std::string_view path)
+{
+    const std::string real = resolve(path);
+    struct stat info {};
+    if (::lstat(real.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return false;
+    if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)
+        return false; // the read-only attribute
+    return ::unlink(real.c_str()) == 0;
+}
+
+bool removeOwnFile(std::string_view path)
+{
+    const std::string real = resolve(path);
+    struct stat info {};
+    if (::lstat(real.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return false;
+    return ::unlink(real.c_str()) == 0;
+}
+
+std::optional<DosDateTime> modificationStamp(std::string_view path)
+{
+    const auto info = statOf(path);
+    if (!info || !S_ISREG(info->st_mode))
+        return std::nullopt;
+    const auto local = localTimeOf(info->st_mtim);
+    if (!local)
+        return std::nullopt;
+    const int year = local->tm_year + 1900;
+    if (year < 1980 || year > 2107)
+        return std::nullopt;
+    const int second = std::min(local->tm_sec, 59) / 2 * 2; // a leap second counts as 59
+    return DosDateTime{year, local->tm_mon + 1, local->tm_mday, local->tm_hour, local->tm_min, second};
+}
+
+std::optional<LocalDate> modificationDate(std::string_view path)
+{
+    const auto info = statOf(path);
+    if (!info)
+        return std::nullopt;
+    const auto local = localTimeOf(info->st_mtim);
+    if (!local)
+        return std::nullopt;
+    return LocalDate{local->tm_year + 1900, local->tm_mon + 1, local->tm_mday};
+}
+
+bool copyModificationTime(std::string_view source, std::string_view target)
+{
+    const auto info = statOf(source);
+    if (!info)
+        return false;
+    std::array<struct timespec, 2> times{};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1] = info->st_mtim;
+    return ::utimensat(AT_FDCWD, resolve(target).c_str(), times.data(), 0) == 0;
+}
+
+bool wildcardMatch(std::string_view pattern, std::string_view name)
+{
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t star = std::string_view::npos; // position of the last "*" seen
+    std::size_t starName = 0;                  // where the name stood when it was seen
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            starName = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || foldCase(pattern[p]) == foldCase(name[n]))) {
+            ++p;
+            ++n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1; // let the last "*" take one more character
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+std::vector<std::string> listMatching(std::string_view mask)
+{
+    const std::string folder = paths::folderPart(mask);
+    const std::string pattern = paths::namePart(mask);
+    std::vector<std::string> entries;
+    Directory dir = openDirectory(resolve(folder));
+    if (!dir)
+        return entries;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (!isDotOrDotDot(entry->d_name) && wildcardMatch(pattern, entry->d_name))
+            entries.push_back(folder + entry->d_name);
+    }
+    return entries;
+}
+
+void readWholeFile(std::string_view path, std::vector<std::uint8_t>& into)
+{
+    // Non-blocking so that a FIFO at the path cannot hang the program; it is refused below.
+    const int handle = ::open(resolve(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (handle < 0)
+        throw fileError("Cannot open", path, errno);
+    struct stat info {};
+    int error = 0;
+    if (::fstat(handle, &info) != 0)
+        error = errno;
+    else if (S_ISDIR(info.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        error = EINVAL;
+    if (error != 0) {
+        ::close(handle);
+        throw fileError("Cannot read", path, error);
+    }
+    into.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t length = 0;
+    while (length < into.size()) {
+        const ssize_t got = ::read(handle, into.data() + length, into.size() - length);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            ::close(handle);
+            throw fileError("Cannot read", path, error);
+        }
+        if (got == 0)
+            break; // the file shrank meanwhile
+        length += static_cast<std::size_t>(got);
+    }
+    into.resize(length);
+    ::close(handle);
+}
+
+OutputFile::OutputFile(std::string_view path)
+    : path_(path)
+{
+    const std::string real = resolve(path);
+    // O_NONBLOCK keeps a FIFO at the path from blocking the open; only a regular file is accepted.
+    const int flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK;
+    handle_ = ::open(real.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    created_ = handle_ >= 0;
+    if (handle_ < 0 && errno == EEXIST)
+        handle_ = ::open(real.c_str(), flags | O_CREAT | O_TRUNC, 0666);
+    if (handle_ < 0)
+        throw fileError("Cannot create", path_, errno);
+    struct stat info {};
+    int error = 0;
+    if (::fstat(handle_, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode))
+        error = EINVAL;
+    else if (const int status = ::fcntl(handle_, F_GETFL);
+             status < 0 || ::fcntl(handle_, F_SETFL, status & ~O_NONBLOCK) != 0)
+        error = errno;
+    if (error != 0) {
+        ::close(handle_);
+        handle_ = -1;
+        throw fileError("Cannot create", path_, error);
+    }
+}
+
+OutputFile::~OutputFile()
+{
+    if (handle_ >= 0)
+        ::close(handle_);
+}
+
+void OutputFile::write(const std::uint8_t* data, std::size_t size)
+{
+    int error = EBADF;
+    if (handle_ < 0 || !writeAll(handle_, data, size, error))
+        throw fileError("Cannot write", path_, error);
+}
+
+void OutputFile::sync()
+{
+    if (handle_ < 0)
+        throw fileError("Cannot flush", path_, EBADF);
+    while (::fsync(handle_) != 0) {
+        if (errno != EINTR)
+            throw fileError("Cannot flush", path_, errno);
+    }
+    if (created_)
+        syncFolderOf(resolve(path_));
+}
+
+void OutputFile::close()
+{
+    if (handle_ < 0)
+        return;
+    const int handle = handle_;
+    handle_ = -1;
+    // On Linux the descriptor is released even when close reports EINTR.
+    if (::close(handle) != 0 && errno != EINTR)
+        throw fileError("Cannot close", path_, errno);
+}
+
+} // namespace pelmorra::fs

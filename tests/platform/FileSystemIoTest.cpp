@@ -1,0 +1,121 @@
+#include "platform/FileSystem.h"
+
+#include "platform/Error.h"
+#include "TestFiles.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace pelmorra::fs {
+namespace {
+
+using test::TempFolder;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+
+std::vector<std::uint8_t> bytes(std::size_t size)
+{
+    std::vector<std::uint8_t> data(size);
+    for (std::size_t i = 0; i < size; ++i)
+        data[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    return data;
+}
+
+// The message of the Error that action throws.
+template <typename Action>
+std::string errorOf(Action action)
+{
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "(nothing thrown)";
+}
+
+TEST(OutputFile, CreatesInTheRealFolderAndWritesEverything)
+{
+    TempFolder root;
+    test::makeFolder(root / "Drop");
+    const auto data = bytes(200000);
+    {
+        OutputFile out(root / "drop/Shot00001.jpg");
+        EXPECT_TRUE(out.created());
+        out.write(data.data(), data.size());
+        out.sync();
+        out.close();
+        out.close(); // a second close does nothing
+    }
+    EXPECT_EQ(test::readFile(root / "Drop/Shot00001.jpg"), std::string(data.begin(), data.end()));
+}
+
+TEST(OutputFile, TruncatesAnExistingFile)
+{
+    TempFolder root;
+    test::writeFile(root / "Shot00001.jpg", "a much longer old content");
+    {
+        OutputFile out(root / "SHOT00001.JPG");
+        EXPECT_FALSE(out.created());
+        const std::uint8_t abc[] = {'a', 'b', 'c'};
+        out.write(abc, sizeof abc);
+    }
+    EXPECT_EQ(test::readFile(root / "Shot00001.jpg"), "abc");
+}
+
+TEST(OutputFile, CannotBeCreatedInAMissingFolderOrOverAFolder)
+{
+    TempFolder root;
+    test::makeFolder(root / "Shot00001.jpg");
+    const std::string missing = root / "Missing/Shot00001.jpg";
+    EXPECT_THAT(errorOf([&] { OutputFile out(missing); }),
+                AllOf(HasSubstr("\"" + missing + "\""), HasSubstr(std::strerror(ENOENT))));
+    EXPECT_THAT(errorOf([&] { OutputFile out(root / "Shot00001.jpg"); }), HasSubstr(root / "Shot00001.jpg"));
+    EXPECT_FALSE(test::entryExists(root / "Missing"));
+}
+
+TEST(OutputFile, ReportsAWriteBeyondTheFileSizeLimitWithTheFileAndTheReason)
+{
+    TempFolder root;
+    const std::string path = root / "Shot00001.jpg";
+    const auto data = bytes(10000);
+    std::string message;
+    {
+        test::FileSizeLimit limit(4096);
+        OutputFile out(path);
+        message = errorOf([&] { out.write(data.data(), data.size()); });
+    }
+    EXPECT_THAT(message, AllOf(HasSubstr(path), HasSubstr(std::strerror(EFBIG))));
+    EXPECT_EQ(test::readFile(path).size(), 4096u) << "the short first write was kept and continued";
+}
+
+TEST(ReadWholeFile, ReadsTheFileAndKeepsTheBufferCapacity)
+{
+    TempFolder root;
+    const auto data = bytes(70000);
+    test::writeFile(root / "Shot00001.bmp", std::string(data.begin(), data.end()));
+    test::writeFile(root / "small.bmp", "BM");
+
+    std::vector<std::uint8_t> buffer;
+    readWholeFile(root / "shot00001.BMP", buffer);
+    EXPECT_EQ(buffer, data);
+    const std::size_t capacity = buffer.capacity();
+    readWholeFile(root / "small.bmp", buffer);
+    EXPECT_EQ(buffer, (std::vector<std::uint8_t>{'B', 'M'}));
+    EXPECT_EQ(buffer.capacity(), capacity);
+}
+
+TEST(ReadWholeFile, NamesTheFileAndTheReasonWhenItCannotRead)
+{
+    TempFolder root;
+    std::vector<std::uint8_t> buffer;
+    const std::string missing = root / "Shot00001.bmp";
+    EXPECT_THAT(errorOf([&] { readWholeFile(missing, buffer); }),
+                AllOf(HasSubstr(missing), HasSubstr(std::strerror(ENOENT))));
+    EXPECT_THAT(errorOf([&] { readWholeFile(root.path(), buffer); }), HasSubstr(std::strerror(EISDIR)));
+}
+
+} // namespace
+} // namespace pelmorra::fs

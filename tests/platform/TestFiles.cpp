@@ -1,0 +1,166 @@
+#include "TestFiles.h"
+
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pelmorra::test {
+
+namespace {
+[[noreturn]] void fail(const std::string& what)
+{
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+} // namespace
+
+TempFolder::TempFolder(const std::string& parent)
+{
+    std::string pattern = parent + "/pelmorra-test-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        fail("mkdtemp " + pattern);
+    path_ = pattern + "/";
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void writeFile(const std::string& path, std::string_view content)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void makeFolder(const std::string& path)
+{
+    if (::mkdir(path.c_str(), 0777) != 0)
+        fail("mkdir " + path);
+}
+
+bool entryExists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+void makeReadOnly(const std::string& path)
+{
+    if (::chmod(path.c_str(), 0444) != 0)
+        fail("chmod " + path);
+}
+
+std::time_t localTime(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+void setModificationTime(const std::string& path, std::time_t seconds, long nanoseconds)
+{
+    std::array<struct timespec, 2> times{};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = seconds;
+    times[1].tv_nsec = nanoseconds;
+    if (::utimensat(AT_FDCWD, path.c_str(), times.data(), 0) != 0)
+        fail("utimensat " + path);
+}
+
+bool onSameFileSystem(const std::string& a, const std::string& b)
+{
+    struct stat infoA {};
+    struct stat infoB {};
+    if (::stat(a.c_str(), &infoA) != 0 || ::stat(b.c_str(), &infoB) != 0)
+        return true; // nothing to compare: treat as one file system
+    return infoA.st_dev == infoB.st_dev;
+}
+
+std::vector<std::string> namesInEnumerationOrder(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        fail("opendir " + folder);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes)
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        fail("getrlimit");
+    oldSoft_ = limit.rlim_cur;
+    oldHard_ = limit.rlim_max;
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = bytes;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        fail("setrlimit");
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    struct rlimit limit {};
+    limit.rlim_cur = oldSoft_;
+    limit.rlim_max = oldHard_;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler_);
+}
+
+LocalTimeZone::LocalTimeZone(const char* zone)
+{
+    if (const char* old = std::getenv("TZ")) {
+        hadZone_ = true;
+        oldZone_ = old;
+    }
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+}
+
+LocalTimeZone::~LocalTimeZone()
+{
+    if (hadZone_)
+        ::setenv("TZ", oldZone_.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
+
+} // namespace pelmorra::test

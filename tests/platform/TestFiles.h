@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Real files for tests: temporary folders, file times, file-size limits. The system calls stay in
+// here so that tests above the platform layer need no system headers.
+namespace pelmorra::test {
+
+// A fresh folder (mkdtemp) below parent, removed with everything in it when the object goes.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& parent = "/tmp");
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // Ends in the separator.
+    const std::string& path() const { return path_; }
+    std::string operator/(std::string_view name) const { return path_ + std::string(name); }
+
+private:
+    std::string path_;
+};
+
+void writeFile(const std::string& path, std::string_view content);
+std::string readFile(const std::string& path);
+void makeFolder(const std::string& path);
+// Any directory entry, exactly as spelt (no case-insensitive lookup).
+bool entryExists(const std::string& path);
+void makeReadOnly(const std::string& path);
+
+// Seconds since the epoch of a local date and time (mktime, daylight saving as the zone says).
+std::time_t localTime(int year, int month, int day, int hour, int minute, int second);
+void setModificationTime(const std::string& path, std::time_t seconds, long nanoseconds = 0);
+
+bool onSameFileSystem(const std::string& a, const std::string& b);
+// Entry names in the order the directory enumeration returns them, without "." and "..".
+std::vector<std::string> namesInEnumerationOrder(const std::string& folder);
+
+// Limits the size of files this process writes, with SIGXFSZ ignored so that exceeding the limit
+// is a write error (EFBIG) instead of the end of the process. Restores both when it goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    std::uint64_t oldSoft_ = 0;
+    std::uint64_t oldHard_ = 0;
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// Sets the local time zone (a POSIX TZ text) for the life of the object.
+class LocalTimeZone {
+public:
+    explicit LocalTimeZone(const char* zone);
+    ~LocalTimeZone();
+    LocalTimeZone(const LocalTimeZone&) = delete;
+    LocalTimeZone& operator=(const LocalTimeZone&) = delete;
+
+private:
+    bool hadZone_ = false;
+    std::string oldZone_;
+};
+
+} // namespace pelmorra::test
