@@ -1,0 +1,164 @@
+#include "installation/Discovery.h"
+
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+
+namespace pelmorra {
+
+namespace {
+
+// The parent of a folder text that ends in a separator: the separator is dropped and the text cut
+// just before its last remaining separator. A folder directly below the root gives an empty text.
+std::string parentFolder(const std::string& folder)
+{
+    std::string trimmed = folder;
+    if (paths::endsWithSeparator(trimmed))
+        trimmed.pop_back();
+    const auto cut = trimmed.rfind(paths::kSeparator);
+    return cut == std::string::npos ? std::string() : trimmed.substr(0, cut);
+}
+
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Replaces every occurrence of `word` ignoring case, scanning left to right without rescanning the
+// replacement text.
+std::string replaceIgnoringCase(const std::string& text, std::string_view word, std::string_view replacement)
+{
+    std::string lowerText;
+    for (char c : text)
+        lowerText += lowerAscii(c);
+    std::string lowerWord;
+    for (char c : word)
+        lowerWord += lowerAscii(c);
+
+    std::string result;
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t hit = lowerText.find(lowerWord, pos);
+        if (hit == std::string::npos || lowerWord.empty())
+            break;
+        result.append(text, pos, hit - pos);
+        result += replacement;
+        pos = hit + lowerWord.size();
+    }
+    result.append(text, pos, std::string::npos);
+    return result;
+}
+
+} // namespace
+
+bool DetectOwnInstallation(InstallationView& view, const std::string& programFolder)
+{
+    const std::string folder = paths::withTrailingSeparator(programFolder);
+    bool found = false;
+    for (GameEdition index = kEditionCount - 1; index >= 0; --index) {
+        const Edition& edition = *editionAt(index);
+        if (fs::fileExists(folder + joined(edition.ownCheckA))) {
+            view.setGameFolderText(folder);
+            view.setEdition(index);
+            found = true;
+        }
+        if (fs::fileExists(folder + std::string(edition.ownCheckB))) {
+            view.setGameFolderText(parentFolder(folder));
+            view.setEdition(index);
+            found = true;
+        }
+    }
+    view.refreshEditionDisplay();
+    view.setInstallationChoosable(!found);
+    return found;
+}
+
+std::string FolderOfAssociationCommand(const std::string& command)
+{
+    const auto last = command.rfind('\\');
+    if (last == std::string::npos || last == 0)
+        return {};
+    const auto secondLast = command.rfind('\\', last - 1);
+    if (secondLast == std::string::npos)
+        return {};
+    std::string folder = command.substr(0, secondLast + 1);
+    // Commands are usually written "C:\Game\System\Game.exe" "%1": the quote belongs to the command.
+    if (folder.starts_with('"'))
+        folder.erase(0, 1);
+    return folder;
+}
+
+bool LocateInstallation(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives)
+{
+    const Edition* edition = editionAt(view.edition());
+    if (!edition)
+        return false;
+
+    if (const auto command = registry.readDefaultValue(std::string(edition->registryKey))) {
+        const std::string folder = FolderOfAssociationCommand(*command);
+        if (!folder.empty()) {
+            view.setGameFolderText(drives.toNative(folder));
+            return true;
+        }
+    }
+    if (fs::fileExists(drives.toNative(edition->defaultCheckFile))) {
+        view.setGameFolderText(drives.toNative(edition->defaultFolder));
+        return true;
+    }
+    return false;
+}
+
+std::string FoundQuestion(GameEdition edition, const std::string& folder)
+{
+    const Edition* entry = editionAt(edition);
+    const std::string caption = entry ? std::string(entry->caption) : std::string();
+    return "Found " + caption + " in " + folder + ".  Choose \"Yes\" to use this directory, " +
+           " or \"No\" to keep looking?";
+}
+
+void ConfirmInstallation(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives,
+                         Dialogs& dialogs, bool settingsFileExisted)
+{
+    bool accepted = false;
+    if (settingsFileExisted) {
+        if (const Edition* edition = editionAt(view.edition())) {
+            // The stored folder text normally ends in a separator already; the doubled one is harmless.
+            const std::string check =
+                view.gameFolderText() + paths::kSeparator + joined(edition->storedCheck);
+            if (fs::fileExists(check))
+                accepted = true;
+            else if (dialogs.confirm(std::string(edition->question)) == Answer::No)
+                accepted = true;
+        }
+    }
+    if (!accepted) {
+        for (GameEdition index = 0; index < kEditionCount && !accepted; ++index) {
+            view.setEdition(index);
+            if (!LocateInstallation(view, registry, drives))
+                continue;
+            if (dialogs.confirm(FoundQuestion(index, view.gameFolderText())) == Answer::Yes)
+                accepted = true;
+        }
+    }
+    if (!accepted)
+        view.setConversionMode(0);
+}
+
+void SearchButtonClick(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives,
+                       Dialogs& dialogs)
+{
+    if (LocateInstallation(view, registry, drives)) {
+        view.setDestinationText(paths::withTrailingSeparator(view.gameFolderText()) + "ScreenShots" +
+                                paths::kSeparator);
+    } else {
+        dialogs.information("UT/UT2003/UT2004 information Not found in registry or at default install location");
+    }
+}
+
+std::string OptionZeroCaption(const std::string& current, int edition)
+{
+    if (edition == 0)
+        return replaceIgnoringCase(current, "System", "ScreenShots");
+    return replaceIgnoringCase(current, "ScreenShots", "System");
+}
+
+} // namespace pelmorra

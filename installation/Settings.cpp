@@ -1,0 +1,169 @@
+#include "installation/Settings.h"
+
+#include <cstdint>
+#include <exception>
+
+#include "installation/ProfileFile.h"
+#include "platform/Error.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+
+namespace pelmorra {
+
+namespace {
+
+constexpr const char* kGameFolderKey = "UT Dir";
+constexpr const char* kDestinationKey = "Screen Shot Dir";
+constexpr const char* kConversionModeKey = "ConvertMode";
+constexpr const char* kEditionKey = "GameType";
+constexpr const char* kRenameKey = "DTRename";
+constexpr const char* kAutoUpdateKey = "AutoUpdateCheck";
+
+// The settings keep C:\UT2004\ as the game folder of a first run.
+constexpr const char* kDefaultGameFolder = "C:\\UT2004\\";
+
+const std::string kScreenShotsFolder = std::string("ScreenShots") + paths::kSeparator;
+
+int readInteger(const ProfileFile& file, const std::string& section, const char* key, int defaultValue)
+{
+    return ParseProfileInteger(file.readString(section, key, "")).value_or(defaultValue);
+}
+
+// One loading step that must not stop the others: on any failure the fallback is applied instead.
+template <typename Apply, typename Fallback>
+void guarded(Apply apply, Fallback fallback)
+{
+    try {
+        apply();
+    } catch (const std::exception&) {
+        fallback();
+    }
+}
+
+void offerToCreate(const std::string& folder, Dialogs& dialogs, const std::string& question)
+{
+    if (fs::directoryExists(folder))
+        return;
+    if (dialogs.confirm(question) == Answer::Yes)
+        CreateFolder(folder);
+}
+
+} // namespace
+
+std::string ApplicationTitle(const std::string& executablePath)
+{
+    std::string name = paths::namePart(executablePath);
+    name = name.substr(0, name.find('.'));
+    for (std::size_t i = 1; i < name.size(); ++i)
+        if (name[i] >= 'A' && name[i] <= 'Z')
+            name[i] = static_cast<char>(name[i] - 'A' + 'a');
+    return name;
+}
+
+std::string SettingsFilePath(const std::string& executablePath)
+{
+    return paths::replaceExtension(executablePath, ".INI");
+}
+
+std::string SettingsSectionName(const std::string& executablePath)
+{
+    return ApplicationTitle(executablePath) + " Settings";
+}
+
+std::optional<int> ParseProfileInteger(std::string_view text)
+{
+    std::size_t pos = 0;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
+        ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    unsigned base = 10;
+    if (pos < text.size() && text[pos] == '$') {
+        base = 16;
+        ++pos;
+    } else if (pos + 1 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X')) {
+        base = 16;
+        pos += 2;
+    }
+    if (pos >= text.size())
+        return std::nullopt;
+
+    // Decimal must fit a signed 32-bit integer; hexadecimal may use all 32 bits ($FFFFFFFF is -1).
+    const std::uint64_t limit = base == 16 ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
+    std::uint64_t value = 0;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        else
+            return std::nullopt;
+        value = value * base + digit;
+        if (value > limit)
+            return std::nullopt;
+    }
+    const auto bits = static_cast<std::uint32_t>(negative ? (0 - value) : value);
+    return static_cast<int>(bits);
+}
+
+std::string DefaultGameFolder(const DrivePaths& drives)
+{
+    return drives.toNative(kDefaultGameFolder);
+}
+
+void CreateFolder(const std::string& path)
+{
+    if (path.empty())
+        throw Error("Unable to create directory");
+    fs::createDirectories(path);
+}
+
+void LoadSettings(InstallationView& view, Dialogs& dialogs, const std::string& executablePath,
+                  const DrivePaths& drives)
+{
+    const std::string path = SettingsFilePath(executablePath);
+    if (!fs::fileExists(path))
+        return;
+    const std::string section = SettingsSectionName(executablePath);
+    const ProfileFile file(path);
+
+    view.setGameFolderText(file.readString(section, kGameFolderKey, DefaultGameFolder(drives)));
+    view.setDestinationText(file.readString(section, kDestinationKey, view.gameFolderText() + kScreenShotsFolder));
+    offerToCreate(view.destinationText(), dialogs,
+                  "Screen Capture Destination Directory Does not exist.  Would you like to create it?");
+
+    guarded([&] { view.setRenameChecked(readInteger(file, section, kRenameKey, 0) != 0); },
+            [&] { view.setRenameChecked(false); });
+    guarded([&] { view.setAutoUpdateChecked(readInteger(file, section, kAutoUpdateKey, 0) != 0); },
+            [&] { view.setAutoUpdateChecked(false); });
+    guarded([&] { view.setConversionMode(readInteger(file, section, kConversionModeKey, 0)); },
+            [&] { view.setConversionMode(0); });
+    guarded([&] { view.setEdition(readInteger(file, section, kEditionKey, 0)); },
+            [&] { view.setEdition(0); });
+}
+
+void SaveSettings(const InstallationView& view, const std::string& executablePath)
+{
+    ProfileFile file(SettingsFilePath(executablePath));
+    const std::string section = SettingsSectionName(executablePath);
+    file.writeString(section, kGameFolderKey, view.gameFolderText());
+    file.writeString(section, kDestinationKey, view.destinationText());
+    file.writeString(section, kConversionModeKey, std::to_string(view.conversionMode()));
+    file.writeString(section, kEditionKey, std::to_string(view.edition()));
+    file.writeString(section, kRenameKey, view.renameChecked() ? "1" : "0");
+    file.writeString(section, kAutoUpdateKey, view.autoUpdateChecked() ? "1" : "0");
+}
+
+void DestinationExit(InstallationView& view, Dialogs& dialogs)
+{
+    offerToCreate(view.destinationText(), dialogs, "That Directory Does not exist.  Would you like to create it?");
+}
+
+} // namespace pelmorra

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "installation/InstallationView.h"
+#include "platform/Dialogs.h"
+#include "platform/Registry.h"
+#include "platform/WinePrefix.h"
+#include "TestFiles.h"
+
+// Stand-ins for the main window, its message boxes and the registry, and a throw-away Wine prefix.
+namespace pelmorra::test {
+
+// Everything that happened, in order: handler runs, questions, registry reads, update checks.
+using EventLog = std::vector<std::string>;
+
+// The window's controls with the selector rule; each handler run is logged as
+// "RadioGroupVersionClick 2" or "RadioGroupOptionClick 0". Starts as the window is designed.
+class FakeView : public InstallationView {
+public:
+    explicit FakeView(EventLog& log) : log_(log) {}
+
+    std::string gameFolder;
+    std::string destination;
+    int editionIndex = 0;
+    int option = 0;
+    bool rename = false;
+    bool autoUpdate = false;
+    bool choosable = true;
+
+    std::string gameFolderText() const override { return gameFolder; }
+    void setGameFolderText(const std::string& text) override { gameFolder = text; }
+    std::string destinationText() const override { return destination; }
+    void setDestinationText(const std::string& text) override { destination = text; }
+    GameEdition edition() const override { return editionIndex; }
+    void setEdition(int index) override { select(editionIndex, index, "RadioGroupVersionClick"); }
+    int conversionMode() const override { return option; }
+    void setConversionMode(int index) override { select(option, index, "RadioGroupOptionClick"); }
+    bool renameChecked() const override { return rename; }
+    void setRenameChecked(bool checked) override { rename = checked; }
+    bool autoUpdateChecked() const override { return autoUpdate; }
+    void setAutoUpdateChecked(bool checked) override { autoUpdate = checked; }
+    void refreshEditionDisplay() override { log_.push_back("RadioGroupVersionClick " + std::to_string(editionIndex)); }
+    void setInstallationChoosable(bool value) override { choosable = value; }
+
+private:
+    void select(int& current, int index, const char* handler)
+    {
+        index = index < -1 ? -1 : (index > 2 ? 2 : index);
+        const bool changed = index != current;
+        current = index;
+        if (changed && index != -1)
+            log_.push_back(std::string(handler) + " " + std::to_string(index));
+    }
+
+    EventLog& log_;
+};
+
+// Message boxes that follow a script: each call must be the next scripted one, with exactly its
+// text; confirmations get the scripted answer. Every call is logged ("confirm: <text>" ...).
+class ScriptedDialogs : public Dialogs {
+public:
+    explicit ScriptedDialogs(EventLog& log) : log_(log) {}
+
+    ScriptedDialogs& expectConfirm(const std::string& text, Answer answer);
+    ScriptedDialogs& expectInformation(const std::string& text);
+    // Fails the test when a scripted call did not come.
+    void verifyAllAsked() const;
+
+    Answer confirm(const std::string& text) override;
+    void error(const std::string& text) override;
+    void information(const std::string& text) override;
+    void errorReport(const std::string& text) override;
+    std::optional<std::string> pickFolder(const std::string& startFolder) override;
+
+private:
+    struct Step {
+        std::string kind;
+        std::string text;
+        Answer answer;
+    };
+    Answer take(const std::string& kind, const std::string& text);
+
+    EventLog& log_;
+    std::deque<Step> script_;
+};
+
+// Default values by key path, or a key whose value is not text. Every read is logged.
+class FakeRegistry : public ClassesRootRegistry {
+public:
+    explicit FakeRegistry(EventLog& log) : log_(log) {}
+
+    std::map<std::string, std::string> values;
+    std::vector<std::string> notText;
+
+    std::optional<std::string> readDefaultValue(const std::string& keyPath) override;
+
+private:
+    EventLog& log_;
+};
+
+// A Wine prefix below a temporary folder, with drive C: linked to drive_c as Wine sets it up.
+class TemporaryPrefix {
+public:
+    TemporaryPrefix();
+
+    const std::string& path() const { return path_; }
+    std::string driveC() const { return path_ + "/drive_c"; }
+    const DrivePaths& drives() const { return drives_; }
+    // Copies user.reg and system.reg of the test fixtures into the prefix.
+    void installFixtureRegistry() const;
+
+private:
+    TempFolder root_;
+    std::string path_;
+    DrivePaths drives_;
+};
+
+// Creates a folder and the missing folders above it.
+void makeFolders(const std::string& path);
+
+// Reads a test fixture file.
+std::string fixture(const std::string& name);
+
+} // namespace pelmorra::test
