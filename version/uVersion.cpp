@@ -1,0 +1,213 @@
+#include "version/uVersion.h"
+
+#include "platform/FileSystem.h"
+#include "version/DecimalText.h"
+#include "version/VersionResource.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+
+namespace pelmorra {
+
+namespace {
+
+namespace vr = version_resource;
+
+// The version block of a file, as the system's version query would give it; nothing when the
+// file has none or it cannot be read.
+std::optional<vr::VersionBlock> readBlock(const std::string& fileName)
+{
+    auto bytes = vr::readVersionBlock(fs::resolve(fileName));
+    if (!bytes || bytes->empty())
+        return std::nullopt;
+    return vr::VersionBlock::parse(std::move(*bytes));
+}
+
+int convertOrZero(std::string_view text)
+{
+    return parseDecimal(text).value_or(0);
+}
+
+bool isBlankOrControl(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+// Reads one text value of the file's version block (under the first translation's string table)
+// and splits it into the caller's numbers; clears the label. Without a version block the text is
+// "0.0.0.0"; without the value or a translation entry it is empty.
+void ReadVersionString(const std::string& FileName, const std::string& ValueName, int& Major, int& Minor,
+                       int& Release, int& Build, std::string& Label)
+{
+    std::string text = "0.0.0.0";
+    if (const auto block = readBlock(FileName)) {
+        text.clear();
+        if (const auto translation = block->firstTranslation()) {
+            const auto key = vr::translationKey((*translation)[0], (*translation)[1]);
+            const std::string path =
+                "\\StringFileInfo\\" + std::string(key.data(), key.size()) + "\\" + ValueName;
+            text = block->text(path).value_or("");
+        }
+    }
+    const VersionQuad quad = splitVersionText(text);
+    Major = quad.major;
+    Minor = quad.minor;
+    Release = quad.release;
+    Build = quad.build;
+    Label.clear();
+}
+
+// Leading digits of text from `at`, saturating; moves `at` past them.
+int leadingNumber(std::string_view text, std::size_t& at)
+{
+    long long value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        value = std::min<long long>(value * 10 + (text[at] - '0'), INT_MAX);
+        ++at;
+    }
+    return static_cast<int>(value);
+}
+
+// Removes one level of shell quoting from an os-release value.
+std::string unquote(std::string_view raw)
+{
+    std::string out;
+    if (!raw.empty() && raw.front() == '\'') {
+        const std::size_t end = raw.find('\'', 1);
+        return std::string(raw.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1));
+    }
+    const bool doubleQuoted = !raw.empty() && raw.front() == '"';
+    for (std::size_t i = doubleQuoted ? 1 : 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (doubleQuoted && c == '"')
+            break;
+        if (c == '\\' && i + 1 < raw.size()) {
+            const char next = raw[i + 1];
+            // Inside double quotes only these are escapes; elsewhere every backslash is one.
+            if (!doubleQuoted || next == '"' || next == '\\' || next == '$' || next == '`') {
+                out.push_back(next);
+                ++i;
+                continue;
+            }
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+} // namespace
+
+VersionQuad splitVersionText(std::string_view text)
+{
+    std::string_view rest = text;
+    auto beforeDot = [&rest]() {
+        const std::size_t dot = rest.find('.');
+        if (dot == std::string_view::npos)
+            return 0;
+        const int value = convertOrZero(rest.substr(0, dot));
+        rest.remove_prefix(dot + 1);
+        return value;
+    };
+    VersionQuad quad;
+    quad.major = beforeDot();
+    quad.minor = beforeDot();
+    quad.release = beforeDot();
+    while (!rest.empty() && isBlankOrControl(rest.front()))
+        rest.remove_prefix(1);
+    while (!rest.empty() && isBlankOrControl(rest.back()))
+        rest.remove_suffix(1);
+    quad.build = convertOrZero(rest);
+    return quad;
+}
+
+std::string buildKindLabel(std::uint32_t fileFlags)
+{
+    if (fileFlags & 0x02)
+        return "Pre-Release";
+    if (fileFlags & 0x01)
+        return "DEBUG";
+    if (fileFlags & 0x08)
+        return "Private Build";
+    if (fileFlags & 0x20)
+        return "Special Build";
+    return "";
+}
+
+bool GetVersionInfo(const std::string& FileName, int& Major, int& Minor, int& Release, int& Build,
+                    std::string& Label)
+{
+    Major = Minor = Release = Build = 0;
+    Label.clear();
+    if (!fs::fileExists(FileName))
+        return false;
+    ReadVersionString(FileName, "FileVersion", Major, Minor, Release, Build, Label);
+    const auto block = readBlock(FileName);
+    if (!block)
+        return false;
+    const auto fixed = block->fixedInfo();
+    if (!fixed)
+        return false;
+    Label = buildKindLabel(fixed->fileFlags);
+    return true;
+}
+
+std::optional<std::string> osReleaseValue(std::string_view text, std::string_view key)
+{
+    std::optional<std::string> found;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        while (!line.empty() && isBlankOrControl(line.back()))
+            line.remove_suffix(1);
+        if (line.size() > key.size() && line.substr(0, key.size()) == key && line[key.size()] == '=')
+            found = unquote(line.substr(key.size() + 1));
+    }
+    return found;
+}
+
+OsFacts currentOsFacts()
+{
+    return OsFacts{os::kernelIdentity(), os::osReleaseText()};
+}
+
+bool GetWindowsVersion(std::string& Description, int& Major, int& Minor, int& Build, std::string& ServicePack)
+{
+    return GetWindowsVersion(currentOsFacts(), Description, Major, Minor, Build, ServicePack);
+}
+
+bool GetWindowsVersion(const OsFacts& facts, std::string& Description, int& Major, int& Minor, int& Build,
+                       std::string& ServicePack)
+{
+    if (!facts.kernel) {
+        Major = Minor = Build = 0;
+        return false;
+    }
+    const os::KernelIdentity& kernel = *facts.kernel;
+    Description = " " + (kernel.name.empty() ? std::string("Linux") : kernel.name);
+    if (facts.osReleaseText) {
+        if (auto prettyName = osReleaseValue(*facts.osReleaseText, "PRETTY_NAME"))
+            Description = std::move(*prettyName);
+    }
+    ServicePack = kernel.release.empty() ? std::string() : "Kernel " + kernel.release;
+
+    std::array<int, 3> numbers{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) {
+            if (at >= kernel.release.size() || kernel.release[at] != '.')
+                break;
+            ++at;
+        }
+        numbers[i] = leadingNumber(kernel.release, at);
+    }
+    Major = numbers[0];
+    Minor = numbers[1];
+    Build = numbers[2] & 0xFFFF;
+    return true;
+}
+
+} // namespace pelmorra
