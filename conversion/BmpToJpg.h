@@ -1,8 +1,17 @@
 #pragma once
 
+#include "conversion/BmpReader.h"
+#include "conversion/JpegEncoder.h"
+
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pelmorra {
+
+namespace fs {
+class OutputFile;
+}
 
 // Turns one Windows bitmap file into one baseline JFIF file with fixed encoding parameters.
 // The window holds one instance for its whole life; it keeps and reuses its buffers between
@@ -18,9 +27,20 @@ public:
     std::string JpegFile; // full path of the target JPEG
 
     // Converts BmpFile into JpegFile. Every failure is thrown as pelmorra::Error.
+    // An existing JpegFile is deleted first (unchecked) and the target created or truncated; a
+    // failure there writes nothing. The JPEG is written in one write, flushed to the disk before
+    // Convert returns (so the caller may delete the bitmap), and given the bitmap's modification
+    // time. When a later step fails, a target that Convert created is removed again; a file that
+    // could not be deleted and was only truncated stays. A bitmap named as its own target is
+    // refused before anything is touched.
     void Convert();
 
-    // (implementation details are the converter's own)
+private:
+    void writeJpeg(fs::OutputFile& target);
+
+    std::vector<std::uint8_t> fileBytes_; // the last bitmap file read
+    BmpReader reader_;
+    JpegEncoder encoder_;                 // holds the last encoded bytes
 };
 
 } // namespace pelmorra

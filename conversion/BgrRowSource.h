@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace pelmorra {
+
+// A picture handed to the JPEG encoder as rows of blue-green-red bytes (3 per pixel), top row
+// first. A source either points into memory it already holds or converts rows on request, so
+// the encoder never needs a copy of the whole picture.
+class BgrRowSource {
+public:
+    virtual ~BgrRowSource() = default;
+
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+
+    // Points `rows` at the pointers of the rows from row `first` (0 = top) on and returns how
+    // many it gives: at least one, at most height() - first. The rows stay valid until the next
+    // call. Every check happens before the first call, so this cannot fail.
+    virtual int rowsFrom(int first, const std::uint8_t* const*& rows) noexcept = 0;
+};
+
+} // namespace pelmorra

@@ -1,0 +1,415 @@
+#include "conversion/BmpReader.h"
+
+#include "platform/Error.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+
+namespace pelmorra {
+
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+
+constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBiRle8 = 1;
+constexpr std::uint32_t kBiRle4 = 2;
+constexpr std::uint32_t kBiBitfields = 3;
+constexpr std::uint32_t kBiAlphaBitfields = 6;
+
+constexpr std::size_t kCoreHeaderSize = 12;
+constexpr std::size_t kHeaderSizes[] = {kCoreHeaderSize, 40, 52, 56, 108, 124};
+
+std::uint16_t u16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+std::uint32_t u32(const std::uint8_t* p)
+{
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+           std::uint32_t{p[3]} << 24;
+}
+
+std::int32_t i32(const std::uint8_t* p)
+{
+    return static_cast<std::int32_t>(u32(p));
+}
+
+[[noreturn]] void fail(const std::string& text)
+{
+    throw Error(text);
+}
+
+[[noreturn]] void failIndex(unsigned index, std::size_t paletteSize)
+{
+    fail("A pixel refers to colour " + std::to_string(index) + ", beyond the palette of " +
+         std::to_string(paletteSize) + " colours.");
+}
+
+// Repeats the value's bits until 8 are filled: the largest value becomes 255, 0 stays 0.
+std::uint8_t replicateBits(std::uint32_t value, int bits)
+{
+    std::uint32_t result = 0;
+    int filled = 0;
+    while (filled < 8) {
+        result = (result << bits) | value;
+        filled += bits;
+    }
+    return static_cast<std::uint8_t>(result >> (filled - 8));
+}
+
+} // namespace
+
+void BmpReader::read(const std::uint8_t* data, std::size_t size)
+{
+    width_ = height_ = 0;
+    paletteSize_ = 0;
+    pixels_ = nullptr;
+
+    if (size < kFileHeaderSize + 4)
+        fail("The file is too short to be a bitmap.");
+    if (data[0] != 'B' || data[1] != 'M')
+        fail("The file does not start with the bitmap signature \"BM\".");
+    const std::uint32_t pixelOffset = u32(data + 10);
+    const std::uint32_t headerSize = u32(data + 14);
+    if (std::find(std::begin(kHeaderSizes), std::end(kHeaderSizes), headerSize) == std::end(kHeaderSizes))
+        fail("A bitmap header of " + std::to_string(headerSize) + " bytes is not supported.");
+    if (kFileHeaderSize + headerSize > size)
+        fail("The bitmap header is truncated.");
+
+    const std::uint8_t* header = data + kFileHeaderSize;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    int bitsPerPixel = 0;
+    std::uint32_t compression = kBiRgb;
+    std::uint32_t colorsUsed = 0;
+    std::size_t paletteStart = kFileHeaderSize + headerSize;
+    std::size_t paletteEntrySize = 4;
+    std::uint32_t masks[3] = {}; // red, green, blue
+
+    if (headerSize == kCoreHeaderSize) {
+        width = u16(header + 4);
+        height = u16(header + 6);
+        bitsPerPixel = u16(header + 10);
+        paletteEntrySize = 3;
+    } else {
+        width = i32(header + 4);
+        height = i32(header + 8);
+        bitsPerPixel = u16(header + 14);
+        compression = u32(header + 16);
+        colorsUsed = u32(header + 32);
+        if (compression == kBiBitfields || compression == kBiAlphaBitfields) {
+            const std::uint8_t* maskBytes = header + 40;
+            if (headerSize == 40) {
+                // The masks follow a plain info header.
+                const std::size_t length = compression == kBiAlphaBitfields ? 16 : 12;
+                if (paletteStart + length > size)
+                    fail("The bitmap's colour masks are truncated.");
+                maskBytes = data + paletteStart;
+                paletteStart += length;
+            }
+            for (int i = 0; i < 3; ++i)
+                masks[i] = u32(maskBytes + 4 * i);
+        }
+    }
+
+    bottomUp_ = height > 0;
+    height = bottomUp_ ? height : -height;
+    if (width < 1 || width > kMaxDimension)
+        fail("The bitmap's width " + std::to_string(width) + " lies outside 1 to " +
+             std::to_string(kMaxDimension) + ".");
+    if (height < 1 || height > kMaxDimension)
+        fail("The bitmap's height " + std::to_string(height) + " lies outside 1 to " +
+             std::to_string(kMaxDimension) + ".");
+
+    switch (compression) {
+    case kBiRgb:
+        if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 &&
+            bitsPerPixel != 24 && bitsPerPixel != 32)
+            fail("Bitmaps of " + std::to_string(bitsPerPixel) + " bits per pixel are not supported.");
+        break;
+    case kBiRle8:
+    case kBiRle4:
+        if (bitsPerPixel != (compression == kBiRle8 ? 8 : 4))
+            fail("Run-length encoding does not fit " + std::to_string(bitsPerPixel) + " bits per pixel.");
+        if (!bottomUp_)
+            fail("A run-length encoded bitmap cannot be stored top-down.");
+        break;
+    case kBiBitfields:
+    case kBiAlphaBitfields:
+        if (bitsPerPixel != 16 && bitsPerPixel != 32)
+            fail("Colour masks do not fit " + std::to_string(bitsPerPixel) + " bits per pixel.");
+        break;
+    default:
+        fail("Bitmap compression " + std::to_string(compression) + " is not supported.");
+    }
+
+    if (pixelOffset < paletteStart)
+        fail("The bitmap's pixel data offset points into its header.");
+    if (pixelOffset > size)
+        fail("The bitmap's pixel data offset lies beyond the end of the file.");
+
+    if (bitsPerPixel <= 8) {
+        const std::size_t maxColours = std::size_t{1} << bitsPerPixel;
+        std::size_t colours = colorsUsed == 0 ? maxColours : std::min<std::size_t>(colorsUsed, maxColours);
+        if (paletteEntrySize == 3)
+            colours = std::min(maxColours, (pixelOffset - paletteStart) / 3);
+        if (paletteStart + colours * paletteEntrySize > pixelOffset)
+            fail("The bitmap's palette overlaps its pixel data.");
+        for (std::size_t i = 0; i < colours; ++i)
+            std::memcpy(&palette_[i * 3], data + paletteStart + i * paletteEntrySize, 3);
+        paletteSize_ = colours;
+    }
+
+    width_ = static_cast<int>(width);
+    height_ = static_cast<int>(height);
+    const std::size_t available = size - pixelOffset;
+    pixels_ = data + pixelOffset;
+
+    if (compression == kBiRle8 || compression == kBiRle4) {
+        expandRunLength(pixels_, pixels_ + available, compression == kBiRle4);
+        layout_ = Layout::RunLength;
+    } else {
+        const std::uint64_t rowBits = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bitsPerPixel);
+        const std::uint64_t rowBytes = (rowBits + 7) / 8;
+        std::uint64_t stride = (rowBits + 31) / 32 * 4;
+        const std::uint64_t rows = static_cast<std::uint64_t>(height);
+        const std::uint64_t needed = stride * (rows - 1) + rowBytes;
+        if (available < needed) {
+            if (bitsPerPixel == 24 && available >= rowBytes * rows)
+                stride = rowBytes; // rows written without padding
+            else
+                fail("The bitmap's pixel data is truncated: it needs " + std::to_string(needed) +
+                     " bytes, the file holds " + std::to_string(available) + ".");
+        }
+        stride_ = static_cast<std::size_t>(stride);
+
+        switch (bitsPerPixel) {
+        case 1:
+            layout_ = Layout::Indexed1;
+            break;
+        case 4:
+            layout_ = Layout::Indexed4;
+            break;
+        case 8:
+            layout_ = Layout::Indexed8;
+            break;
+        case 16:
+            if (compression == kBiRgb)
+                setMasks(0x7C00, 0x03E0, 0x001F, 16);
+            else
+                setMasks(masks[0], masks[1], masks[2], 16);
+            layout_ = Layout::Masked16;
+            break;
+        case 24:
+            layout_ = Layout::Bgr24;
+            break;
+        default:
+            if (compression == kBiRgb || (masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF)) {
+                layout_ = Layout::Bgrx32;
+            } else {
+                setMasks(masks[0], masks[1], masks[2], 32);
+                layout_ = Layout::Masked32;
+            }
+            break;
+        }
+        if (bitsPerPixel <= 8 && paletteSize_ < (std::size_t{1} << bitsPerPixel))
+            checkIndices(bitsPerPixel);
+    }
+
+    if (layout_ == Layout::Bgr24) {
+        rowPointers_.resize(static_cast<std::size_t>(height_));
+        for (int y = 0; y < height_; ++y)
+            rowPointers_[static_cast<std::size_t>(y)] = fileRow(y);
+    } else {
+        rowPointers_.resize(kStripRows);
+        strip_.resize(static_cast<std::size_t>(kStripRows) * static_cast<std::size_t>(width_) * 3);
+    }
+}
+
+void BmpReader::setMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue, int bitsPerPixel)
+{
+    const std::uint32_t pixelBits = bitsPerPixel == 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bitsPerPixel) - 1;
+    if ((red & green) | (red & blue) | (green & blue))
+        fail("The bitmap's colour masks overlap.");
+    const std::uint32_t byChannel[3] = {blue, green, red};
+    for (int c = 0; c < 3; ++c) {
+        const std::uint32_t mask = byChannel[c];
+        if (mask == 0)
+            fail("A colour mask of the bitmap is empty.");
+        if (mask & ~pixelBits)
+            fail("A colour mask of the bitmap lies outside its pixels.");
+        const int low = std::countr_zero(mask);
+        const std::uint32_t run = mask >> low;
+        if ((run & (run + 1)) != 0)
+            fail("A colour mask of the bitmap is not a run of adjacent bits.");
+        const int bits = std::popcount(mask);
+        const int kept = std::min(bits, 8);
+        Channel& channel = channels_[static_cast<std::size_t>(c)];
+        channel.mask = mask;
+        channel.shift = low + bits - kept;
+        for (std::uint32_t v = 0; v < (std::uint32_t{1} << kept); ++v)
+            channel.widen[v] = replicateBits(v, kept);
+    }
+}
+
+void BmpReader::checkIndices(int bitsPerPixel) const
+{
+    const std::size_t width = static_cast<std::size_t>(width_);
+    for (int row = 0; row < height_; ++row) {
+        const std::uint8_t* src = pixels_ + static_cast<std::size_t>(row) * stride_;
+        for (std::size_t x = 0; x < width; ++x) {
+            unsigned index = 0;
+            if (bitsPerPixel == 8)
+                index = src[x];
+            else if (bitsPerPixel == 4)
+                index = (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
+            else
+                index = (src[x >> 3] >> (7 - (x & 7))) & 1;
+            if (index >= paletteSize_)
+                failIndex(index, paletteSize_);
+        }
+    }
+}
+
+void BmpReader::expandRunLength(const std::uint8_t* p, const std::uint8_t* end, bool fourBit)
+{
+    const std::size_t width = static_cast<std::size_t>(width_);
+    const std::size_t height = static_cast<std::size_t>(height_);
+    if (width * height > kMaxRunLengthPixels)
+        fail("A run-length encoded bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
+             " pixels is too large.");
+    indices_.assign(width * height, 0);
+
+    auto put = [&](std::size_t x, std::size_t y, unsigned index) {
+        if (index >= paletteSize_)
+            failIndex(index, paletteSize_);
+        indices_[y * width + x] = static_cast<std::uint8_t>(index);
+    };
+    auto left = [&] { return static_cast<std::size_t>(end - p); };
+
+    std::size_t x = 0;
+    std::size_t y = 0; // stored order: 0 is the bottom row
+    for (;;) {
+        if (left() < 2)
+            fail("The bitmap's run-length data ends without an end-of-bitmap code.");
+        const unsigned count = p[0];
+        const unsigned code = p[1];
+        p += 2;
+        if (count > 0) {
+            if (y >= height || count > width - x)
+                fail("A run-length run goes beyond its row.");
+            for (unsigned i = 0; i < count; ++i)
+                put(x + i, y, fourBit ? ((i & 1) ? code & 0xF : code >> 4) : code);
+            x += count;
+            continue;
+        }
+        switch (code) {
+        case 0: // end of line
+            if (y >= height)
+                fail("The bitmap's run-length data goes beyond its last row.");
+            x = 0;
+            ++y;
+            break;
+        case 1: // end of bitmap
+            return;
+        case 2: { // delta: move right and up
+            if (left() < 2)
+                fail("The bitmap's run-length data ends inside a delta code.");
+            const std::size_t dx = p[0];
+            const std::size_t dy = p[1];
+            p += 2;
+            if (dx > width - x || dy > height - y)
+                fail("A run-length delta moves beyond the picture.");
+            x += dx;
+            y += dy;
+            break;
+        }
+        default: { // literal pixels, padded to an even number of bytes
+            const std::size_t bytes = fourBit ? (code + 1) / 2 : code;
+            const std::size_t padded = (bytes + 1) & ~std::size_t{1};
+            if (left() < padded)
+                fail("The bitmap's run-length data ends inside a literal run.");
+            if (y >= height || code > width - x)
+                fail("A run-length run goes beyond its row.");
+            for (unsigned i = 0; i < code; ++i)
+                put(x + i, y, fourBit ? (p[i >> 1] >> ((i & 1) ? 0 : 4)) & 0xF : p[i]);
+            x += code;
+            p += padded;
+            break;
+        }
+        }
+    }
+}
+
+const std::uint8_t* BmpReader::fileRow(int row) const noexcept
+{
+    const std::size_t stored = static_cast<std::size_t>(bottomUp_ ? height_ - 1 - row : row);
+    if (layout_ == Layout::RunLength)
+        return indices_.data() + stored * static_cast<std::size_t>(width_);
+    return pixels_ + stored * stride_;
+}
+
+void BmpReader::convertRow(int row, std::uint8_t* out) const noexcept
+{
+    const std::uint8_t* src = fileRow(row);
+    const std::size_t width = static_cast<std::size_t>(width_);
+    auto lookUp = [&](unsigned index, std::uint8_t* pixel) { std::memcpy(pixel, &palette_[index * 3], 3); };
+    auto masked = [&](std::uint32_t value, std::uint8_t* pixel) {
+        for (std::size_t c = 0; c < 3; ++c)
+            pixel[c] = channels_[c].widen[(value & channels_[c].mask) >> channels_[c].shift];
+    };
+
+    switch (layout_) {
+    case Layout::Bgr24:
+        std::memcpy(out, src, width * 3);
+        break;
+    case Layout::Bgrx32:
+        for (std::size_t x = 0; x < width; ++x)
+            std::memcpy(out + 3 * x, src + 4 * x, 3);
+        break;
+    case Layout::Masked16:
+        for (std::size_t x = 0; x < width; ++x)
+            masked(u16(src + 2 * x), out + 3 * x);
+        break;
+    case Layout::Masked32:
+        for (std::size_t x = 0; x < width; ++x)
+            masked(u32(src + 4 * x), out + 3 * x);
+        break;
+    case Layout::Indexed1:
+        for (std::size_t x = 0; x < width; ++x)
+            lookUp((src[x >> 3] >> (7 - (x & 7))) & 1, out + 3 * x);
+        break;
+    case Layout::Indexed4:
+        for (std::size_t x = 0; x < width; ++x)
+            lookUp((src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF, out + 3 * x);
+        break;
+    case Layout::Indexed8:
+    case Layout::RunLength:
+        for (std::size_t x = 0; x < width; ++x)
+            lookUp(src[x], out + 3 * x);
+        break;
+    }
+}
+
+int BmpReader::rowsFrom(int first, const std::uint8_t* const*& rows) noexcept
+{
+    if (layout_ == Layout::Bgr24) {
+        rows = rowPointers_.data() + first;
+        return height_ - first;
+    }
+    const int count = std::min(kStripRows, height_ - first);
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
+    for (int i = 0; i < count; ++i) {
+        std::uint8_t* out = strip_.data() + static_cast<std::size_t>(i) * rowBytes;
+        convertRow(first + i, out);
+        rowPointers_[static_cast<std::size_t>(i)] = out;
+    }
+    rows = rowPointers_.data();
+    return count;
+}
+
+} // namespace pelmorra

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "conversion/BgrRowSource.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace pelmorra {
+
+// Reads a Windows bitmap file held in memory and gives its picture as blue-green-red rows.
+//
+// Accepted:
+// - File header "BM" followed by a core header (12 bytes, OS/2 1.x / BITMAPCOREHEADER), an info
+//   header (40 bytes), its extensions of 52 and 56 bytes, or a V4 (108) or V5 (124) header.
+//   Other header sizes (the 64-byte OS/2 2.x header among them) are refused.
+// - 1, 4 and 8 bits per pixel with a palette; 8 bits run-length encoded (BI_RLE8) and 4 bits
+//   run-length encoded (BI_RLE4) with end-of-line, end-of-bitmap and delta codes.
+// - 16 bits: 5-5-5 without masks; any masks with BI_BITFIELDS or BI_ALPHABITFIELDS (5-6-5 and
+//   others). 24 bits. 32 bits: blue-green-red-unused without masks, or any masks.
+// - Rows stored bottom-up (positive height) or top-down (negative height; not with run-length
+//   encoding, where Windows does not allow it either).
+//
+// Decisions:
+// - Widening: a colour channel of fewer than 8 bits is widened by bit replication (its bits are
+//   repeated until 8 are filled), so the channel's largest value becomes 255 and 0 stays 0;
+//   5 bits v give (v << 3) | (v >> 2), 6 bits (v << 2) | (v >> 4). A channel of more than 8
+//   bits keeps its 8 highest bits. Alpha and unused bits are ignored.
+// - Masks must be non-zero runs of adjacent bits inside the pixel that do not overlap;
+//   the masks a V4/V5 header carries count only with BI_BITFIELDS, as in Windows.
+// - The palette holds the header's colour count (all 2^bits when it says 0, never more than
+//   2^bits); a core header's palette holds 3-byte entries, as many as fit before the pixel data
+//   up to 2^bits. A pixel whose colour index lies beyond the palette fails the read.
+// - Pixel rows are padded to 4 bytes. A 24-bit bitmap whose pixel data is too short for padded
+//   rows but holds width * 3 * height bytes is read with unpadded rows: some Unreal-engine games
+//   write their screenshots that way. The last row need not carry its padding.
+// - The pixel data starts at the file header's offset, which must lie after the headers and
+//   inside the file; the file header's size field and the image-size field are not trusted.
+// - Run-length pixels that no code sets (skipped by a delta, end-of-line or end-of-bitmap) take
+//   palette entry 0. A run or delta that goes beyond its row or the picture, a missing
+//   end-of-bitmap code, and data after the last row fail the read.
+// - Width and height lie within 1..65500, the most a JPEG can hold. The pixel data of an
+//   uncompressed bitmap must lie inside the file, so no size claimed in a header leads to an
+//   allocation larger than the file warrants; a run-length bitmap may hold at most 64 Mi pixels
+//   (it is expanded to one byte per pixel).
+// - The planes field is not checked.
+//
+// Memory: a 24-bit bitmap gives its rows straight from the caller's bytes (no copy). Other
+// formats are converted a strip of rows at a time into a buffer the reader keeps; run-length
+// bitmaps are first expanded to one palette index per pixel. All buffers are reused by the
+// next read.
+class BmpReader final : public BgrRowSource {
+public:
+    static constexpr int kMaxDimension = 65500;
+    static constexpr std::size_t kMaxRunLengthPixels = std::size_t{64} << 20;
+    static constexpr int kStripRows = 16;
+
+    // Checks the bitmap in data[0, size) and prepares its rows. The bytes must stay unchanged and
+    // alive while rows are taken. Throws pelmorra::Error naming what is wrong with the file.
+    void read(const std::uint8_t* data, std::size_t size);
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    int rowsFrom(int first, const std::uint8_t* const*& rows) noexcept override;
+
+    // Whether the rows point into the caller's bytes (an uncompressed 24-bit bitmap).
+    bool rowsComeFromFile() const { return layout_ == Layout::Bgr24; }
+
+private:
+    enum class Layout { Bgr24, Bgrx32, Masked16, Masked32, Indexed1, Indexed4, Indexed8, RunLength };
+
+    struct Channel {
+        std::uint32_t mask = 0;
+        int shift = 0;                        // where the channel's kept bits start
+        std::array<std::uint8_t, 256> widen{}; // kept bits -> 8-bit value
+    };
+
+    void readPalette(std::size_t start, std::size_t entrySize, std::size_t count);
+    void setMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue, int bitsPerPixel);
+    void checkIndices(int bitsPerPixel) const;
+    void expandRunLength(const std::uint8_t* begin, const std::uint8_t* end, bool fourBit);
+    void convertRow(int row, std::uint8_t* out) const noexcept;
+    const std::uint8_t* fileRow(int row) const noexcept;
+
+    const std::uint8_t* pixels_ = nullptr; // first stored row in the caller's bytes
+    std::size_t stride_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    bool bottomUp_ = true;
+    Layout layout_ = Layout::Bgr24;
+    std::array<std::uint8_t, 256 * 3> palette_{}; // blue, green, red per entry
+    std::size_t paletteSize_ = 0;
+    std::array<Channel, 3> channels_{};           // blue, green, red
+
+    std::vector<const std::uint8_t*> rowPointers_;
+    std::vector<std::uint8_t> strip_;
+    std::vector<std::uint8_t> indices_; // run-length pictures, one palette index per pixel, stored order
+};
+
+} // namespace pelmorra

@@ -1,0 +1,206 @@
+#include "conversion/BmpToJpg.h"
+
+#include "BitmapFactory.h"
+#include "DecodedJpeg.h"
+#include "platform/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <filesystem>
+#include <string>
+
+namespace pelmorra {
+namespace {
+
+using namespace testkit;
+namespace stdfs = std::filesystem;
+
+class BmpToJpegTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = stdfs::temp_directory_path() /
+                  ("pelmorra-bmptojpeg-" + std::string(test->name()) + "-" + std::to_string(std::random_device{}()));
+        stdfs::remove_all(folder_);
+        stdfs::create_directories(folder_);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        stdfs::permissions(path("Shot.jpg"), stdfs::perms::owner_all, ignored);
+        stdfs::remove_all(folder_, ignored);
+    }
+
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+    // Converts the bitmap bytes written as `name` and returns the JPEG's bytes.
+    std::vector<std::uint8_t> convert(const std::vector<std::uint8_t>& bitmap, const std::string& name = "Shot.bmp")
+    {
+        writeFile(path(name), bitmap);
+        converter_.BmpFile = path(name);
+        converter_.JpegFile = path("Shot.jpg");
+        converter_.Convert();
+        return readFile(path("Shot.jpg"));
+    }
+
+    stdfs::path folder_;
+    TBmpToJpeg converter_;
+};
+
+TEST_F(BmpToJpegTest, ScreenshotBecomesAJpegOfItsPixels)
+{
+    const Picture picture = gradientPicture(40, 30);
+    const DecodedJpeg jpeg = decodeJpeg(convert(makeBitmap(picture)));
+    EXPECT_FALSE(jpeg.progressive);
+    EXPECT_TRUE(jpeg.jfif);
+    EXPECT_LE(largestDifference(jpeg.picture, picture), 10);
+    EXPECT_TRUE(stdfs::exists(path("Shot.bmp"))); // the converter never deletes its source
+}
+
+TEST_F(BmpToJpegTest, BottomUpAndTopDownBitmapsBothComeOutUprightAndRed)
+{
+    const Picture picture = bandPicture(16, 32, {kRed, kBlue}); // red above, blue below
+    const std::vector<std::uint8_t> bottomUp = convert(makeBitmap(picture));
+    const std::vector<std::uint8_t> topDown = convert(makeBitmap(picture, {.topDown = true}));
+    EXPECT_EQ(topDown, bottomUp);
+    const DecodedJpeg jpeg = decodeJpeg(bottomUp);
+    for (const int y : {2, 13}) {
+        EXPECT_GT(jpeg.picture.at(8, y).r, 240) << y;
+        EXPECT_LT(jpeg.picture.at(8, y).b, 15) << y;
+    }
+    for (const int y : {18, 29}) {
+        EXPECT_LT(jpeg.picture.at(8, y).r, 15) << y;
+        EXPECT_GT(jpeg.picture.at(8, y).b, 240) << y;
+    }
+}
+
+TEST_F(BmpToJpegTest, EveryLayoutOfAPictureGivesTheSameBytesAsTwentyFourBits)
+{
+    // Few colours, odd width: every layout can hold the picture exactly.
+    const Picture picture = patternPicture(23, 16, {kRed, kGreen, {12, 34, 56}, kWhite, {200, 100, 50}});
+    const std::vector<std::uint8_t> reference = convert(makeBitmap(picture));
+    const BitmapLayout twins[] = {
+        {.bitsPerPixel = 8},
+        {.bitsPerPixel = 4, .headerSize = 124},
+        {.bitsPerPixel = 32},
+        {.bitsPerPixel = 32, .headerSize = 108, .bitfields = true, .masks = {0xFF, 0xFF00, 0xFF0000}},
+        {.paddedRows = false},
+        {.headerSize = 12},
+    };
+    for (const BitmapLayout& layout : twins)
+        EXPECT_EQ(convert(makeBitmap(picture, layout)), reference) << layout.bitsPerPixel << " bits";
+}
+
+TEST_F(BmpToJpegTest, ConvertingAgainGivesByteIdenticalFiles)
+{
+    const std::vector<std::uint8_t> bitmap = makeBitmap(photoLikePicture(64, 48, 1));
+    const std::vector<std::uint8_t> first = convert(bitmap);
+    convert(makeBitmap(photoLikePicture(200, 150, 2), {.bitsPerPixel = 32}));
+    convert(makeBitmap(Picture(1, 1, kGreen)));
+    EXPECT_EQ(convert(bitmap), first);
+}
+
+TEST_F(BmpToJpegTest, OnePixelBitmapGivesAValidJfif)
+{
+    const DecodedJpeg jpeg = decodeJpeg(convert(makeBitmap(Picture(1, 1, kRed))));
+    EXPECT_EQ(jpeg.width, 1);
+    EXPECT_EQ(jpeg.height, 1);
+    EXPECT_TRUE(jpeg.endsWithEoi);
+    EXPECT_GT(jpeg.picture.at(0, 0).r, 240);
+}
+
+TEST_F(BmpToJpegTest, ExtensionInCapitalsIsReadLikeSmallLetters)
+{
+    const Picture picture = gradientPicture(10, 10);
+    const std::vector<std::uint8_t> bitmap = makeBitmap(picture);
+    EXPECT_EQ(convert(bitmap, "SHOT0001.BMP"), convert(bitmap, "shot0001.bmp"));
+}
+
+TEST_F(BmpToJpegTest, CjpegWritesTheSameBytes)
+{
+    const char* cjpeg = "/usr/bin/cjpeg";
+    if (!stdfs::exists(cjpeg))
+        GTEST_SKIP() << "cjpeg (libjpeg-turbo-progs) is not installed";
+    const std::vector<std::uint8_t> bitmap = makeBitmap(photoLikePicture(97, 61, 5)); // no resolution set
+    const std::vector<std::uint8_t> ours = convert(bitmap);
+    const std::string command = std::string(cjpeg) + " -quality 90 -dct float -outfile '" + path("cjpeg.jpg") +
+                                "' '" + path("Shot.bmp") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ours, readFile(path("cjpeg.jpg")));
+}
+
+// -- Failures ---------------------------------------------------------------------------------
+
+TEST_F(BmpToJpegTest, BrokenOrMissingBitmapFailsAndLeavesNoTargetBehind)
+{
+    std::vector<std::uint8_t> broken = makeBitmap(gradientPicture(8, 8));
+    broken.resize(broken.size() / 2);
+    writeFile(path("Broken.bmp"), broken);
+    for (const char* source : {"Broken.bmp", "Missing.bmp"}) {
+        converter_.BmpFile = path(source);
+        converter_.JpegFile = path("Shot.jpg");
+        EXPECT_THROW(converter_.Convert(), Error) << source;
+        EXPECT_FALSE(stdfs::exists(path("Shot.jpg"))) << source;
+    }
+    EXPECT_EQ(readFile(path("Broken.bmp")), broken);
+}
+
+TEST_F(BmpToJpegTest, MissingTargetFolderFailsWithoutWritingAnything)
+{
+    writeScreenshot(path("Shot.bmp"));
+    converter_.BmpFile = path("Shot.bmp");
+    converter_.JpegFile = path("Nowhere/Shot.jpg");
+    EXPECT_THROW(converter_.Convert(), Error);
+    EXPECT_FALSE(stdfs::exists(path("Nowhere")));
+}
+
+TEST_F(BmpToJpegTest, ExistingTargetIsReplaced)
+{
+    writeFile(path("Shot.jpg"), {'o', 'l', 'd'});
+    const DecodedJpeg jpeg = decodeJpeg(convert(makeBitmap(gradientPicture(12, 9))));
+    EXPECT_EQ(jpeg.width, 12);
+}
+
+TEST_F(BmpToJpegTest, TargetThatCouldNotBeDeletedIsNeverRemoved)
+{
+    // A read-only target is not deleted; it is then truncated (or, without the rights, not
+    // opened at all). Either way the failing conversion did not create it and leaves it there.
+    writeFile(path("Shot.jpg"), {'o', 'l', 'd'});
+    stdfs::permissions(path("Shot.jpg"), stdfs::perms::owner_read);
+    writeFile(path("Shot.bmp"), {'B', 'M', 0});
+    converter_.BmpFile = path("Shot.bmp");
+    converter_.JpegFile = path("Shot.jpg");
+    EXPECT_THROW(converter_.Convert(), Error);
+    EXPECT_TRUE(stdfs::exists(path("Shot.jpg")));
+}
+
+TEST_F(BmpToJpegTest, BitmapNamedAsItsOwnTargetIsRefusedAndKept)
+{
+    const std::vector<std::uint8_t> bitmap = makeBitmap(gradientPicture(8, 8));
+    writeFile(path("Shot.bmp"), bitmap);
+    converter_.BmpFile = path("Shot.bmp");
+    for (const char* target : {"Shot.bmp", "SHOT.BMP"}) {
+        converter_.JpegFile = path(target);
+        EXPECT_THROW(converter_.Convert(), Error) << target;
+        EXPECT_EQ(readFile(path("Shot.bmp")), bitmap) << target;
+    }
+}
+
+TEST_F(BmpToJpegTest, JpegTakesTheBitmapsModificationTime)
+{
+    writeScreenshot(path("Shot.bmp"));
+    const auto taken = stdfs::file_time_type::clock::now() - std::chrono::hours(72);
+    stdfs::last_write_time(path("Shot.bmp"), taken);
+    converter_.BmpFile = path("Shot.bmp");
+    converter_.JpegFile = path("Shot.jpg");
+    converter_.Convert();
+    const auto written = stdfs::last_write_time(path("Shot.jpg"));
+    EXPECT_LT(std::chrono::abs(written - stdfs::last_write_time(path("Shot.bmp"))), std::chrono::seconds(1));
+}
+
+} // namespace
+} // namespace pelmorra
