@@ -1,0 +1,54 @@
+// The run's file-name routines: the listing, the timestamp name and the next free "_n" name.
+#include "conversion/ConversionRun.h"
+
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+
+namespace pelmorra {
+
+namespace {
+void appendPadded(std::string& text, int value, std::size_t width)
+{
+    const std::string digits = std::to_string(value);
+    if (digits.size() < width)
+        text.append(width - digits.size(), '0');
+    text += digits;
+}
+} // namespace
+
+std::vector<std::string> ListFiles(const std::string& mask)
+{
+    return fs::listMatching(mask);
+}
+
+std::string FileTimestampName(const std::string& path)
+{
+    const auto stamp = fs::modificationStamp(path);
+    if (!stamp)
+        return {};
+    std::string name;
+    appendPadded(name, stamp->month, 2);
+    name += '-';
+    appendPadded(name, stamp->day, 2);
+    name += '-';
+    appendPadded(name, stamp->year, 4);
+    name += '_';
+    appendPadded(name, stamp->hour, 2);
+    appendPadded(name, stamp->minute, 2);
+    appendPadded(name, stamp->second, 2);
+    return name;
+}
+
+std::string UniqueFileName(const std::string& path)
+{
+    // Every candidate comes from the given path: Shot_2.jpg follows Shot_1.jpg, never Shot_1_1.jpg.
+    const std::string front = paths::folderPart(path) + paths::stem(path) + "_";
+    const std::string extension = paths::extension(path);
+    for (unsigned long long n = 1;; ++n) {
+        std::string candidate = front + std::to_string(n) + extension;
+        if (!fs::fileExists(candidate))
+            return candidate;
+    }
+}
+
+} // namespace pelmorra

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "conversion/BmpToJpg.h"
+#include "conversion/ConversionRun.h"
+
+#include "BitmapFactory.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pelmorra::runtest {
+
+// The window's side of a run: plain fields for the controls, every text the status bar got, and
+// a hook that runs where the window would process its events.
+class FakeHost : public ConversionHost {
+public:
+    std::string gameFolder;
+    std::string destination;
+    int edition = 0;
+    int mode = 0;
+    bool rename = false;
+    std::vector<std::string> progress;
+    std::vector<std::string> statuses;
+    std::function<void(std::size_t fileNumber)> whileShowingProgress;
+
+    std::string gameFolderText() const override { return gameFolder; }
+    void setGameFolderText(const std::string& text) override { gameFolder = text; }
+    std::string destinationFolderText() const override { return destination; }
+    void setDestinationFolderText(const std::string& text) override { destination = text; }
+    int gameEdition() const override { return edition; }
+    int conversionMode() const override { return mode; }
+    bool renameWithTimestamp() const override { return rename; }
+    void showProgress(const std::string& text) override
+    {
+        progress.push_back(text);
+        if (whileShowingProgress)
+            whileShowingProgress(progress.size());
+    }
+    void showStatus(const std::string& text) override { statuses.push_back(text); }
+};
+
+// A game folder with its ScreenShots folder (edition 0) and an empty destination folder.
+class RunFixture : public ::testing::Test {
+protected:
+    RunFixture()
+    {
+        test::makeFolder(root / "UT2004");
+        test::makeFolder(root / "UT2004/ScreenShots");
+        test::makeFolder(root / "Drop");
+        host.gameFolder = root / "UT2004";
+        host.destination = root / "Drop";
+    }
+
+    std::string shots() const { return root / "UT2004/ScreenShots/"; }
+    std::string drop() const { return root / "Drop/"; }
+
+    // A small valid screenshot with the given local modification time.
+    void screenshot(const std::string& path, std::time_t modified = test::localTime(2026, 12, 14, 13, 45, 3))
+    {
+        testkit::writeScreenshot(path);
+        test::setModificationTime(path, modified);
+    }
+
+    void run() { ConvertScreenShots(host, converter); }
+
+    // Entry names of a folder, sorted.
+    static std::vector<std::string> names(const std::string& folder)
+    {
+        auto list = test::namesInEnumerationOrder(folder);
+        std::sort(list.begin(), list.end());
+        return list;
+    }
+
+    static bool isJpeg(const std::string& path)
+    {
+        const std::string bytes = test::readFile(path);
+        return bytes.size() > 4 && bytes.compare(0, 3, "\xFF\xD8\xFF") == 0
+               && bytes.compare(bytes.size() - 2, 2, "\xFF\xD9") == 0;
+    }
+
+    test::TempFolder root;
+    FakeHost host;
+    TBmpToJpeg converter;
+};
+
+} // namespace pelmorra::runtest
