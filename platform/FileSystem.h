@@ -15,7 +15,8 @@ namespace pelmorra::fs {
 
 // Resolves a path component by component: where a component's exact spelling does not exist,
 // an entry of the same name ignoring case is taken. The part that exists comes back in its real
-// spelling, the rest as given. "system/UT2004.exe" finds "System/UT2004.exe".
+// spelling, the rest as given. "system/UT2004.exe" finds "System/UT2004.exe". The exact spelling
+// wins where it exists; empty components ("a//b") count as one separator; a trailing separator stays.
 std::string resolve(std::string_view path);
 
 // A regular file (not a folder) exists at the path.
