@@ -1,0 +1,361 @@
+// The conversion benchmark: how fast TBmpToJpeg and a whole conversion run turn screenshots into
+// JPEG files, measured against a bare libjpeg-turbo encode of the same pictures from memory, and
+// how much memory a conversion takes.
+//
+//   pelmorra_bench [--input DIR] [--output DIR] [--shots N] [--pictures N] [--rounds N]
+//
+// --input   take the bitmaps (*.bmp) of DIR instead of generated 1920x1080 and 2560x1440 shots
+//           (they are only read; the run works on copies)
+// --output  work in DIR and keep what was written there (default: a temporary folder, removed)
+// --shots   screenshots in the conversion run (default 200)
+// --pictures generated pictures of each size for the converter batch (default 4)
+// --rounds  timed rounds of the converter batch; the fastest round counts (default 5)
+
+#include "BareEncoder.h"
+#include "BenchHost.h"
+#include "MemoryProbe.h"
+
+#include "BitmapFactory.h"
+#include "conversion/BmpReader.h"
+#include "conversion/BmpToJpg.h"
+#include "conversion/JpegEncoder.h"
+#include "conversion/ConversionRun.h"
+#include "platform/Error.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <jconfig.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#define PELMORRA_TEXT(x) #x
+#define PELMORRA_TEXT_OF(x) PELMORRA_TEXT(x)
+
+namespace pelmorra::bench {
+namespace {
+
+namespace stdfs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    std::string input;
+    std::string output;
+    int shots = 200;
+    int pictures = 4;
+    int rounds = 5;
+};
+
+// One screenshot: its bitmap file and its picture as packed blue-green-red rows, top first.
+struct Shot {
+    std::string bitmap;
+    std::string name; // without extension
+    int width = 0;
+    int height = 0;
+    std::uintmax_t fileSize = 0;
+    std::vector<std::uint8_t> bgr;
+};
+
+struct Group {
+    std::string title;
+    std::vector<Shot> shots;
+    double bareMegapixelsPerSecond = 0;
+};
+
+// Gives freed heap memory back to the system, so that a baseline shows what is really in use.
+void releaseFreeMemory()
+{
+    malloc_trim(0);
+}
+
+double megapixels(const Shot& shot)
+{
+    return static_cast<double>(shot.width) * shot.height / 1e6;
+}
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+double mib(std::int64_t bytes)
+{
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+bool parse(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (arg == "--input" && (v = value()))
+            options.input = v;
+        else if (arg == "--output" && (v = value()))
+            options.output = v;
+        else if (arg == "--shots" && (v = value()))
+            options.shots = std::max(1, std::atoi(v));
+        else if (arg == "--pictures" && (v = value()))
+            options.pictures = std::max(1, std::atoi(v));
+        else if (arg == "--rounds" && (v = value()))
+            options.rounds = std::max(1, std::atoi(v));
+        else {
+            std::fprintf(stderr,
+                         "usage: pelmorra_bench [--input DIR] [--output DIR] [--shots N] [--pictures N] [--rounds N]\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+Group generatedGroup(const stdfs::path& folder, int width, int height, int count)
+{
+    Group group{std::to_string(count) + " generated pictures of " + std::to_string(width) + "x" + std::to_string(height), {}, 0};
+    stdfs::create_directories(folder);
+    for (int i = 0; i < count; ++i) {
+        const testkit::Picture picture = testkit::photoLikePicture(width, height, static_cast<unsigned>(i + 1));
+        Shot shot;
+        shot.name = "Shot" + std::to_string(10001 + i).substr(1);
+        shot.bitmap = (folder / (shot.name + ".bmp")).string();
+        shot.width = width;
+        shot.height = height;
+        testkit::writeFile(shot.bitmap, testkit::makeBitmap(picture));
+        shot.fileSize = stdfs::file_size(shot.bitmap);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(picture.pixels.data());
+        shot.bgr.assign(bytes, bytes + picture.pixels.size() * 3);
+        group.shots.push_back(std::move(shot));
+    }
+    return group;
+}
+
+Group inputGroup(const stdfs::path& folder)
+{
+    std::vector<stdfs::path> files;
+    for (const auto& entry : stdfs::directory_iterator(folder)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (entry.is_regular_file() && extension == ".bmp")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+
+    Group group;
+    BmpReader reader;
+    for (const stdfs::path& file : files) {
+        const std::vector<std::uint8_t> bytes = testkit::readFile(file.string());
+        try {
+            reader.read(bytes.data(), bytes.size());
+        } catch (const Error& e) {
+            std::printf("skipped %s: %s\n", file.string().c_str(), e.what());
+            continue;
+        }
+        Shot shot;
+        shot.bitmap = file.string();
+        shot.name = file.stem().string();
+        shot.width = reader.width();
+        shot.height = reader.height();
+        shot.fileSize = bytes.size();
+        const std::size_t rowBytes = static_cast<std::size_t>(shot.width) * 3;
+        shot.bgr.resize(rowBytes * static_cast<std::size_t>(shot.height));
+        for (int y = 0; y < shot.height;) {
+            const std::uint8_t* const* rows = nullptr;
+            const int count = reader.rowsFrom(y, rows);
+            for (int i = 0; i < count; ++i)
+                std::memcpy(shot.bgr.data() + static_cast<std::size_t>(y + i) * rowBytes, rows[i], rowBytes);
+            y += count;
+        }
+        group.shots.push_back(std::move(shot));
+    }
+    return group;
+}
+
+void removeJpegs(const Group& group, const stdfs::path& jpegFolder)
+{
+    for (const Shot& shot : group.shots)
+        stdfs::remove(jpegFolder / (shot.name + ".jpg"));
+}
+
+// Memory first (a fresh converter, each shot once), then timed rounds of the bare encoder, of our
+// reader and encoder on the bitmap bytes in memory, and of Convert (file in, file out, flushed).
+void measureGroup(Group& group, const stdfs::path& jpegFolder, int rounds)
+{
+    stdfs::create_directories(jpegFolder);
+    double pixels = 0;
+    for (const Shot& shot : group.shots)
+        pixels += megapixels(shot);
+    auto jpegPath = [&](const Shot& shot) { return (jpegFolder / (shot.name + ".jpg")).string(); };
+
+    TBmpToJpeg converter;
+    auto convert = [&](const Shot& shot) {
+        converter.BmpFile = shot.bitmap;
+        converter.JpegFile = jpegPath(shot);
+        converter.Convert();
+    };
+
+    releaseFreeMemory();
+    const std::int64_t baseline = memory::resident();
+    const bool peakResets = memory::resetPeak();
+    std::int64_t firstPeak = 0;
+    std::int64_t limit = 0;
+    for (std::size_t i = 0; i < group.shots.size(); ++i) {
+        convert(group.shots[i]);
+        if (i == 0)
+            firstPeak = memory::peak() - baseline;
+        const auto allowed = static_cast<std::int64_t>(group.shots[i].fileSize + stdfs::file_size(jpegPath(group.shots[i])));
+        limit = std::max(limit, allowed + (std::int64_t{8} << 20));
+    }
+    const std::int64_t batchPeak = memory::peak() - baseline;
+
+    std::vector<std::vector<std::uint8_t>> files;
+    for (const Shot& shot : group.shots)
+        files.push_back(testkit::readFile(shot.bitmap));
+    BareEncoder bare;
+    BmpReader reader;
+    JpegEncoder encoder;
+    for (std::size_t i = 0; i < group.shots.size(); ++i) { // warm-up
+        bare.encode(group.shots[i].bgr.data(), group.shots[i].width, group.shots[i].height);
+        reader.read(files[i].data(), files[i].size());
+        encoder.encode(reader);
+    }
+    double bestBare = 1e30;
+    double bestMemory = 1e30;
+    double bestConvert = 1e30;
+    for (int round = 0; round < rounds; ++round) {
+        auto start = Clock::now();
+        for (const Shot& shot : group.shots)
+            bare.encode(shot.bgr.data(), shot.width, shot.height);
+        bestBare = std::min(bestBare, seconds(Clock::now() - start));
+
+        start = Clock::now();
+        for (const auto& file : files) {
+            reader.read(file.data(), file.size());
+            encoder.encode(reader);
+        }
+        bestMemory = std::min(bestMemory, seconds(Clock::now() - start));
+
+        removeJpegs(group, jpegFolder); // a run never converts onto an existing JPEG
+        ::sync();
+        start = Clock::now();
+        for (const Shot& shot : group.shots)
+            convert(shot);
+        bestConvert = std::min(bestConvert, seconds(Clock::now() - start));
+    }
+
+    const double count = static_cast<double>(group.shots.size());
+    group.bareMegapixelsPerSecond = pixels / bestBare;
+    std::printf("%s\n", group.title.c_str());
+    std::printf("  bare libjpeg from memory     %7.1f MP/s   %6.2f ms a picture\n", group.bareMegapixelsPerSecond,
+                1000 * bestBare / count);
+    const double memoryRate = pixels / bestMemory;
+    std::printf("  reader + encoder from memory %7.1f MP/s   %6.2f ms a picture   ratio %.3f\n", memoryRate,
+                1000 * bestMemory / count, memoryRate / group.bareMegapixelsPerSecond);
+    const double convertRate = pixels / bestConvert;
+    std::printf("  Convert, file to file        %7.1f MP/s   %6.2f ms a picture   ratio %.3f\n", convertRate,
+                1000 * bestConvert / count, convertRate / group.bareMegapixelsPerSecond);
+    if (peakResets)
+        std::printf("  memory of a fresh converter above baseline: %.1f MiB after the first conversion, %.1f MiB "
+                    "after %zu; allowed %.1f MiB (bitmap + JPEG + 8 MiB)\n",
+                    mib(firstPeak), mib(batchPeak), group.shots.size(), mib(limit));
+    else
+        std::printf("  (this kernel does not reset the memory peak; see ru_maxrss below)\n");
+}
+
+// A UT2004 game folder with `count` screenshots copied from the group's bitmaps, converted by
+// the conversion run with option 0 (JPEG beside the bitmap, bitmap deleted).
+void measureRun(const Group& group, const stdfs::path& gameFolder, int count)
+{
+    const stdfs::path screenshots = gameFolder / "ScreenShots";
+    stdfs::remove_all(gameFolder);
+    stdfs::create_directories(screenshots);
+    double pixels = 0;
+    for (int i = 0; i < count; ++i) {
+        const Shot& shot = group.shots[static_cast<std::size_t>(i) % group.shots.size()];
+        char name[32];
+        std::snprintf(name, sizeof name, "Shot%05d.bmp", i + 1);
+        stdfs::copy_file(shot.bitmap, screenshots / name);
+        pixels += megapixels(shot);
+    }
+    ::sync(); // let the copies reach the disk before the clock starts
+
+    BenchHost host(gameFolder.string());
+    TBmpToJpeg converter;
+    releaseFreeMemory();
+    const std::int64_t baseline = memory::resident();
+    const bool peakResets = memory::resetPeak();
+    const auto start = Clock::now();
+    ConvertScreenShots(host, converter);
+    const double elapsed = seconds(Clock::now() - start);
+    const std::int64_t runPeak = memory::peak() - baseline;
+
+    int jpegs = 0;
+    int bitmaps = 0;
+    for (const auto& entry : stdfs::directory_iterator(screenshots)) {
+        jpegs += entry.path().extension() == ".jpg";
+        bitmaps += entry.path().extension() == ".bmp";
+    }
+    const double rate = pixels / elapsed;
+    std::printf("conversion run, %d shots of %s\n", count, group.title.c_str());
+    std::printf("  ConvertScreenShots           %7.1f MP/s   %6.2f ms a shot      ratio %.3f   (%.1f s)\n", rate,
+                1000 * elapsed / count, rate / group.bareMegapixelsPerSecond, elapsed);
+    std::printf("  %d JPEG files written, %d bitmaps left; status \"%s\"\n", jpegs, bitmaps, host.status().c_str());
+    if (peakResets)
+        std::printf("  memory of a fresh converter above baseline during the run: %.1f MiB\n", mib(runPeak));
+}
+
+int run(const Options& options)
+{
+    const bool keep = !options.output.empty();
+    const stdfs::path work = keep ? stdfs::path(options.output)
+                                  : stdfs::temp_directory_path() / ("pelmorra-bench-" + std::to_string(std::random_device{}()));
+    stdfs::create_directories(work);
+
+    std::printf("Pelmorra conversion benchmark: libjpeg-turbo %s, float DCT, quality 90; working in %s\n",
+                PELMORRA_TEXT_OF(LIBJPEG_TURBO_VERSION), work.string().c_str());
+    try {
+        std::vector<Group> groups;
+        if (!options.input.empty()) {
+            groups.push_back(inputGroup(options.input));
+            if (groups.back().shots.empty())
+                throw std::runtime_error("no readable bitmaps in " + options.input);
+        } else {
+            groups.push_back(generatedGroup(work / "bitmaps-1920x1080", 1920, 1080, options.pictures));
+            groups.push_back(generatedGroup(work / "bitmaps-2560x1440", 2560, 1440, options.pictures));
+        }
+        for (Group& group : groups)
+            measureGroup(group, work / "jpeg", options.rounds);
+        measureRun(groups.front(), work / "UT2004", options.shots);
+        std::printf("process peak (ru_maxrss): %.1f MiB\n", mib(memory::processPeak()));
+    } catch (...) {
+        if (!keep)
+            stdfs::remove_all(work);
+        throw;
+    }
+    if (!keep)
+        stdfs::remove_all(work);
+    return 0;
+}
+
+} // namespace
+} // namespace pelmorra::bench
+
+int main(int argc, char** argv)
+{
+    pelmorra::bench::Options options;
+    if (!pelmorra::bench::parse(argc, argv, options))
+        return 2;
+    try {
+        return pelmorra::bench::run(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+        return 1;
+    }
+}
