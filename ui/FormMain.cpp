@@ -16,6 +16,7 @@
 #include "ui/FormAbout.h"
 #include "ui/RadioGroup.h"
 #include "ui/WebAddresses.h"
+#include "version/UpdateCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -400,7 +401,7 @@ void TFormMain::miForumsClick()
 
 void TFormMain::miWebsiteClick()
 {
-    OpenWithShell(kHomePageAddress);
+    OpenWithShell(homePageAddress());
 }
 
 void TFormMain::About1Click()
@@ -409,8 +410,11 @@ void TFormMain::About1Click()
     about->exec();
 }
 
-void TFormMain::miCheckForUpdateClick(bool)
+void TFormMain::miCheckForUpdateClick(bool hasSender)
 {
+    const auto client = services_.makeUpdateClient();
+    RunUpdateCheckCommand(*client, services_.dialogs, services_.executablePath, hasSender,
+                          [this] { tmrGetUpdate->start(); });
 }
 
 void TFormMain::lblCheckForUpdatesClick()
@@ -426,11 +430,13 @@ void TFormMain::tmrGetUpdateTimer()
 
 bool TFormMain::CheckForUpdate()
 {
-    return false;
+    const auto client = services_.makeUpdateClient();
+    return pelmorra::CheckForUpdate(*client, services_.dialogs, services_.executablePath);
 }
 
 void TFormMain::GetUpdate()
 {
+    OpenWithShell(downloadPageAddress());
 }
 
 void TFormMain::OpenWithShell(const std::string& target)

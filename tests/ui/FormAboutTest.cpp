@@ -3,6 +3,7 @@
 #include "ui/FormAbout.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 namespace pelmorra::testing {
