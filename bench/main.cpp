@@ -175,6 +175,7 @@ Group inputGroup(const stdfs::path& folder)
         }
         group.shots.push_back(std::move(shot));
     }
+    group.title = std::to_string(group.shots.size()) + " bitmaps from " + folder.string();
     return group;
 }
 
