@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "resources/Artwork.h"
+#include "ui/Fonts.h"
 #include "ui/Services.h"
 #include "version/uVersion.h"
 
@@ -51,9 +52,7 @@ TFormAbout::TFormAbout(Services& services, const QString& productName, QWidget* 
 {
     setWindowTitle(QStringLiteral("About"));
     setWindowIcon(artwork::programIcon());
-    QFont windowFont(QStringLiteral("MS Sans Serif"));
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    setFont(WindowFont());
     setFixedSize(326, 219);
     createControls();
     try {

@@ -12,6 +12,7 @@
 #include "platform/Shell.h"
 #include "resources/Artwork.h"
 #include "ui/Controls.h"
+#include "ui/Fonts.h"
 #include "ui/FolderPicker.h"
 #include "ui/FormAbout.h"
 #include "ui/RadioGroup.h"
@@ -100,9 +101,7 @@ TFormMain::TFormMain(Services& services, QWidget* parent)
     : QMainWindow(parent), services_(services), view_(std::make_unique<MainWindowView>(*this))
 {
     setWindowTitle(QStringLiteral("UT2004/UT2003/UT Pelmorra"));
-    QFont windowFont(QStringLiteral("MS Sans Serif"));
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    setFont(WindowFont());
 
     createControls();
     createMenu();

@@ -1,6 +1,7 @@
 #include "ui/RadioGroup.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QRadioButton>
 #include <QSignalBlocker>
 
@@ -9,16 +10,22 @@
 namespace pelmorra {
 
 namespace {
-constexpr int kTopMargin = 15;    // below the frame's caption
 constexpr int kSideMargin = 8;
-constexpr int kBottomMargin = 4;
+constexpr int kTopMargin = 13; // the caption sits on the frame's top line
+constexpr int kBottomMargin = 2;
 } // namespace
 
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), group_(new QButtonGroup(this))
 {
+    // The caption on the frame line, as classic radio groups draw it, leaves the items the room
+    // their designed height allows.
+    setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px; padding: 0 2px; }"));
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], this);
+        button->setFont(font());
         group_->addButton(button, i);
         buttons_.append(button);
     }
@@ -40,6 +47,16 @@ void RadioGroup::layOutItems()
         const int hint = buttons_[i]->sizeHint().height();
         const int y = kTopMargin + i * rowHeight + (rowHeight - hint) / 2;
         buttons_[i]->setGeometry(kSideMargin, y, width() - 2 * kSideMargin, hint);
+    }
+}
+
+void RadioGroup::changeEvent(QEvent* event)
+{
+    QGroupBox::changeEvent(event);
+    // A style sheet stops the window's font from reaching the items by itself.
+    if (event->type() == QEvent::FontChange) {
+        for (QRadioButton* button : std::as_const(buttons_))
+            button->setFont(font());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/WinePrefix.h"
 #include "ui/FormAbout.h"
 #include "ui/FormMain.h"
+#include "ui/Fonts.h"
 #include "ui/QtDialogs.h"
 #include "ui/QtShell.h"
 #include "ui/Services.h"
@@ -40,6 +41,7 @@ public:
 int main(int argc, char* argv[])
 {
     PelmorraApplication app(argc, argv);
+    pelmorra::InstallFontSubstitutions();
     app.setWindowIcon(pelmorra::artwork::programIcon());
     app.setQuitOnLastWindowClosed(false); // the main window asks for the end itself
 
