@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <random>
 #include <filesystem>
 #include <string>
+
+#include <sys/resource.h>
 
 namespace pelmorra {
 namespace {
@@ -147,6 +150,44 @@ TEST_F(BmpToJpegTest, BrokenOrMissingBitmapFailsAndLeavesNoTargetBehind)
         EXPECT_FALSE(stdfs::exists(path("Shot.jpg"))) << source;
     }
     EXPECT_EQ(readFile(path("Broken.bmp")), broken);
+}
+
+// Lowers the file-size limit, so that writing beyond it fails (EFBIG) instead of raising a signal.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = saved_;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(BmpToJpegTest, FailedWriteRemovesTheTargetItCreated)
+{
+    writeFile(path("Shot.bmp"), makeBitmap(photoLikePicture(64, 64, 9)));
+    converter_.BmpFile = path("Shot.bmp");
+    converter_.JpegFile = path("Shot.jpg");
+    {
+        const FileSizeLimit limit(100); // far less than the JPEG
+        EXPECT_THROW(converter_.Convert(), Error);
+    }
+    EXPECT_FALSE(stdfs::exists(path("Shot.jpg")));
+    converter_.Convert(); // and the converter is fine afterwards
+    EXPECT_EQ(decodeJpeg(readFile(path("Shot.jpg"))).width, 64);
 }
 
 TEST_F(BmpToJpegTest, MissingTargetFolderFailsWithoutWritingAnything)
