@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace pelmorra::artwork {
 
 namespace {
@@ -75,16 +77,22 @@ QIcon programIcon()
 QPixmap productPicture(const QSize& size)
 {
     QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, size.height());
+    // A rounded tile that keeps clear of the picture's lower edge, where the copyright line
+    // of the About window runs over it.
+    const QRectF tile(4, 4, size.width() - 8, size.height() * 0.82);
+    QLinearGradient sky(0, tile.top(), 0, tile.bottom());
     sky.setColorAt(0, QColor(25, 35, 70));
     sky.setColorAt(0.6, QColor(160, 80, 50));
     sky.setColorAt(1, QColor(40, 25, 20));
-    painter.fillRect(pixmap.rect(), sky);
-    const QPixmap icon = programIcon().pixmap(32, 32).scaled(size * 3 / 5, Qt::KeepAspectRatio,
-                                                            Qt::SmoothTransformation);
-    painter.drawPixmap((size.width() - icon.width()) / 2, (size.height() - icon.height()) / 2, icon);
+    painter.setBrush(sky);
+    painter.setPen(QPen(QColor(20, 20, 30), 1));
+    painter.drawRoundedRect(tile, 8, 8);
+    const int side = static_cast<int>(std::min(tile.width(), tile.height()) * 0.7);
+    const QPixmap icon = programIcon().pixmap(32, 32).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    painter.drawPixmap(QPointF(tile.center().x() - icon.width() / 2.0, tile.center().y() - icon.height() / 2.0), icon);
     return pixmap;
 }
 

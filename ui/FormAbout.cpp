@@ -41,11 +41,22 @@ QString BuildDateText(int year, int month, int day, const QString& separator)
 QString DateSeparatorOf(const QString& shortDateFormat)
 {
     for (const QChar c : shortDateFormat) {
-        if (!c.isLetter() && c != QLatin1Char('\''))
+        if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\''))
             return QString(c);
     }
     return QStringLiteral("/");
 }
+
+namespace {
+
+// A label that sizes itself to its text, wrapping at the panel's right edge.
+void fitToPanelWidth(QLabel* label)
+{
+    const int width = label->parentWidget()->width() - label->x() - 8;
+    label->resize(width, label->heightForWidth(width));
+}
+
+} // namespace
 
 TFormAbout::TFormAbout(Services& services, const QString& productName, QWidget* parent)
     : QDialog(parent), services_(services)
@@ -89,7 +100,11 @@ void TFormAbout::createControls()
 
     lblOS = new QLabel(QStringLiteral("OS Info"), Panel1);
     lblOS->move(120, 72);
-    lblOS->adjustSize();
+    // Linux distributions have longer names than Windows editions: wrap within the panel
+    // instead of running past its edge.
+    lblOS->setWordWrap(true);
+    lblOS->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    fitToPanelWidth(lblOS);
 
     lblCopyright = new QLabel(QStringLiteral("Copyright \u00A9 2004 Ferrowind Software"), Panel1);
     lblCopyright->setGeometry(88, 112, 200, 13);
@@ -133,7 +148,7 @@ void TFormAbout::FormCreate(const QString& productName)
     int osBuild = 0;
     GetWindowsVersion(description, osMajor, osMinor, osBuild, servicePack);
     lblOS->setText(OperatingSystemLine(QString::fromStdString(description), QString::fromStdString(servicePack)));
-    lblOS->adjustSize();
+    fitToPanelWidth(lblOS);
 
     int major = 0;
     int minor = 0;

@@ -30,6 +30,8 @@ TEST(AboutTexts, BuildDateFollowsTheLocalesSeparator)
     EXPECT_EQ(BuildDateText(2004, 6, 19, DateSeparatorOf(QStringLiteral("dd.MM.yy"))), QStringLiteral("6.19.2004"));
     EXPECT_EQ(BuildDateText(2026, 12, 7, DateSeparatorOf(QStringLiteral("M/d/yy"))), QStringLiteral("12/7/2026"));
     EXPECT_EQ(BuildDateText(2026, 1, 2, DateSeparatorOf(QStringLiteral("yyyy-MM-dd"))), QStringLiteral("1-2-2026"));
+    // A format without a separator character (the C locale's "d MMM yyyy") falls back to "/".
+    EXPECT_EQ(DateSeparatorOf(QStringLiteral("d MMM yyyy")), QStringLiteral("/"));
 }
 
 class AboutWindow : public WindowFixture {};
