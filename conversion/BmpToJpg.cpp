@@ -7,6 +7,26 @@
 
 namespace pelmorra {
 
+namespace {
+
+// Closes a target whose conversion failed and removes it when this conversion created it; a file
+// that was there before (and could only be truncated) stays.
+void discard(fs::OutputFile& target) noexcept
+{
+    // The failure that got us here is the one to report; the clean-up's own failures are not.
+    try {
+        target.close();
+    } catch (...) {
+    }
+    try {
+        if (target.created())
+            fs::removeOwnFile(target.path());
+    } catch (...) {
+    }
+}
+
+} // namespace
+
 TBmpToJpeg::TBmpToJpeg() = default;
 TBmpToJpeg::~TBmpToJpeg() = default;
 
@@ -21,16 +41,11 @@ void TBmpToJpeg::Convert()
     fs::OutputFile target(JpegFile);
     try {
         writeJpeg(target);
-    } catch (const std::exception& failure) {
-        try {
-            target.close();
-        } catch (const Error&) {
-            // The failure that got us here is the one to report.
-        }
-        if (target.created())
-            fs::removeOwnFile(target.path());
-        if (dynamic_cast<const Error*>(&failure))
-            throw;
+    } catch (const Error&) {
+        discard(target);
+        throw;
+    } catch (const std::exception& failure) { // out of memory, say
+        discard(target);
         throw Error(BmpFile + ": " + failure.what());
     }
     fs::copyModificationTime(BmpFile, target.path());
