@@ -4,13 +4,27 @@
 #include "platform/Error.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
+#include "version/UpdateClient.h"
 
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <QString>
+
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace pelmorra::testing {
 
@@ -73,6 +87,30 @@ public:
         if (it->second == "!")
             throw Error("Invalid data type for ''");
         return it->second;
+    }
+};
+
+// The maker's server as a script: each fetch returns the reply body or fails with a message.
+class ScriptedUpdateServer {
+public:
+    std::string body;
+    std::optional<std::string> failure;
+    int fetches = 0;
+
+    std::unique_ptr<UpdateClient> makeClient()
+    {
+        struct Client : UpdateClient {
+            ScriptedUpdateServer& server;
+            explicit Client(ScriptedUpdateServer& s) : server(s) {}
+            std::string fetch() override
+            {
+                ++server.fetches;
+                if (server.failure)
+                    throw Error(*server.failure);
+                return server.body;
+            }
+        };
+        return std::make_unique<Client>(*this);
     }
 };
 

@@ -2,7 +2,10 @@
 
 #include "ui/FormAbout.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
@@ -48,6 +51,21 @@ TEST_F(AboutWindow, HoldsTheProductNameDisclaimerAndAVersionLineWithoutBlock)
     // The fixture's executable does not exist: no version block and no build date.
     EXPECT_EQ(about.lblVersion->text(), QStringLiteral("Version 0.0.0 Build 0    "));
     EXPECT_TRUE(about.lblOS->text().startsWith(QStringLiteral("Running on ")));
+}
+
+TEST_F(AboutWindow, ShowsTheVersionAndBuildDateOfTheExecutable)
+{
+    useVersionedExecutable();
+    QFile file(QString::fromStdString(executable));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2004, 6, 19), QTime(12, 0)), QFileDevice::FileModificationTime));
+    file.close();
+    createWindow();
+    TFormAbout about(*services, QStringLiteral("x"));
+
+    const QString separator = DateSeparatorOf(QLocale::system().dateFormat(QLocale::ShortFormat));
+    EXPECT_EQ(about.lblVersion->text(), QStringLiteral("Version 1.1.0 Build 26    6") + separator +
+                                            QStringLiteral("19") + separator + QStringLiteral("2004"));
 }
 
 TEST_F(AboutWindow, EnterClosesItAndEscapeDoesNothing)

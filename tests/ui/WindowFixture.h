@@ -41,7 +41,8 @@ protected:
     TFormMain& createWindow()
     {
         services = std::make_unique<Services>(Services{
-            dialogs, shell, registry, path(QStringLiteral("prefix")), executable, nullptr,
+            dialogs, shell, registry, path(QStringLiteral("prefix")), executable,
+            [this] { return updateServer.makeClient(); },
             [this] { ++quitRequests; }});
         window = std::make_unique<TFormMain>(*services);
         return *window;
@@ -86,6 +87,20 @@ protected:
         return path(QStringLiteral("game/"));
     }
 
+    // Puts a copy of this test executable, which carries the program's version block, where the
+    // program's executable is expected.
+    void useVersionedExecutable()
+    {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PELMORRA_TEST_EXECUTABLE), QString::fromStdString(executable)));
+    }
+
+    void writeSettings(const std::string& lines)
+    {
+        QFile out(QString::fromStdString(path(QStringLiteral("app/Pelmorra.INI"))));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(("[Pelmorra Settings]\r\n" + lines).c_str());
+    }
+
     QStringList filesIn(const QString& relative) const
     {
         return QDir(temp.path() + QLatin1Char('/') + relative).entryList(QDir::Files, QDir::Name);
@@ -96,6 +111,7 @@ protected:
     ScriptedDialogs dialogs;
     RecordingShell shell;
     FakeRegistry registry;
+    ScriptedUpdateServer updateServer;
     int quitRequests = 0;
     std::unique_ptr<Services> services;
     std::unique_ptr<TFormMain> window;
