@@ -2,7 +2,11 @@
 
 #include "ui/FolderPicker.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,6 +29,21 @@ public:
         setOption(QFileDialog::DontUseNativeDialog);
         setFileMode(QFileDialog::Directory);
         setAcceptMode(QFileDialog::AcceptOpen);
+        // Qt greys out its OK button while the typed folder does not exist; here such a name is
+        // allowed (OK offers to create it), so the button stays usable whenever a name is typed.
+        if (auto* buttons = findChild<QDialogButtonBox*>()) {
+            okButton_ = buttons->button(QDialogButtonBox::Open);
+            if (okButton_)
+                okButton_->installEventFilter(this);
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == okButton_ && event->type() == QEvent::EnabledChange && !okButton_->isEnabled()
+            && !chosenFolder().isEmpty())
+            QTimer::singleShot(0, okButton_, [button = okButton_] { button->setEnabled(true); });
+        return QFileDialog::eventFilter(watched, event);
     }
 
     QString chosenFolder() const
@@ -43,6 +62,7 @@ public:
 
 private:
     Dialogs& dialogs_;
+    QPointer<QPushButton> okButton_;
 };
 
 } // namespace
