@@ -52,6 +52,7 @@ private:
 TEST(CheckForUpdate, ShowsTheConnectionErrorAndPassesItOn)
 {
     ScriptedDialogs dialogs;
+    dialogs.defaultAnswer = Answer::Yes;
     auto client = ScriptedClient::failing("Could not resolve host: www.ferrowind.com");
     try {
         CheckForUpdate(client, dialogs, kOwnExecutable);
@@ -59,23 +60,25 @@ TEST(CheckForUpdate, ShowsTheConnectionErrorAndPassesItOn)
     } catch (const Error& error) {
         EXPECT_STREQ(error.what(), "Could not resolve host: www.ferrowind.com");
     }
-    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{connectionErrorBox("Could not resolve host: www.ferrowind.com")});
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>{connectionErrorBox("Could not resolve host: www.ferrowind.com")});
 }
 
 // The own version is read from the executable it is given, at each check.
 TEST(CheckForUpdate, ComparesWithTheGivenExecutablesVersion)
 {
     ScriptedDialogs dialogs;
+    dialogs.defaultAnswer = Answer::Yes;
     ScriptedClient client("<Program_Version>1.2.0.0</Program_Version>");
     EXPECT_TRUE(CheckForUpdate(client, dialogs, kOwnExecutable));
     EXPECT_FALSE(CheckForUpdate(client, dialogs, std::string(PELMORRA_PROBE_DIR) + "/version_probe_prerelease")); // 2.5
-    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(client.fetches, 2);
 }
 
 TEST(CheckForUpdate, WithoutOwnVersionAnythingPublishedIsNewer)
 {
     ScriptedDialogs dialogs;
+    dialogs.defaultAnswer = Answer::Yes;
     ScriptedClient client("<Program_Version>0.0.1</Program_Version>");
     EXPECT_TRUE(CheckForUpdate(client, dialogs, std::string(PELMORRA_PROBE_DIR) + "/no-such-file"));
 }
@@ -90,11 +93,12 @@ class UpdateQuestion : public ::testing::TestWithParam<AnswerCase> {};
 TEST_P(UpdateQuestion, OnlyYesStartsTheDownloadTimer)
 {
     ScriptedDialogs dialogs;
-    dialogs.answer = GetParam().answer;
+    dialogs.defaultAnswer = Answer::Yes;
+    dialogs.defaultAnswer = GetParam().answer;
     ScriptedClient client("<Program_Version>2.0</Program_Version>");
     int timerStarts = 0;
     RunUpdateCheckCommand(client, dialogs, kOwnExecutable, true, [&] { ++timerStarts; });
-    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{kUpdateQuestion});
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>{kUpdateQuestion});
     EXPECT_EQ(timerStarts, GetParam().timerStarts);
 }
 
@@ -105,10 +109,11 @@ INSTANTIATE_TEST_SUITE_P(Answers, UpdateQuestion,
 TEST(RunUpdateCheckCommand, SwallowsEveryError)
 {
     ScriptedDialogs dialogs;
+    dialogs.defaultAnswer = Answer::Yes;
     ScriptedClient client("<Program_Version>2.0</Program_Version>");
     EXPECT_NO_THROW(RunUpdateCheckCommand(client, dialogs, kOwnExecutable, true,
                                           [] { throw Error("timer cannot start"); }));
-    EXPECT_EQ(dialogs.boxes, std::vector<std::string>{kUpdateQuestion});
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>{kUpdateQuestion});
 }
 
 // The whole road over HTTP: a loopback server plays the maker's server, the real client fetches,
@@ -154,25 +159,26 @@ TEST_P(UpdateCheckOverHttp, ShowsExactlyTheseBoxes)
     CurlUpdateClient client(std::string(kMakerHost), std::string(kUpdateFilePath), address,
                             HttpLimits{silent ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(20000)});
     ScriptedDialogs dialogs;
+    dialogs.defaultAnswer = Answer::Yes;
     int timerStarts = 0;
 
     RunUpdateCheckCommand(client, dialogs, kOwnExecutable, hasSender, [&] { ++timerStarts; });
 
     switch (c.outcome) {
     case Outcome::Newer:
-        EXPECT_EQ(dialogs.boxes, std::vector<std::string>{kUpdateQuestion});
+        EXPECT_EQ(dialogs.shown, std::vector<std::string>{kUpdateQuestion});
         EXPECT_EQ(timerStarts, 1);
         break;
     case Outcome::NotNewer:
-        EXPECT_EQ(dialogs.boxes, hasSender ? std::vector<std::string>{kNoUpdates} : std::vector<std::string>{});
+        EXPECT_EQ(dialogs.shown, hasSender ? std::vector<std::string>{kNoUpdates} : std::vector<std::string>{});
         EXPECT_EQ(timerStarts, 0);
         break;
     case Outcome::Failure:
-        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
         if (!c.failure.empty()) {
-            EXPECT_EQ(dialogs.boxes[0], connectionErrorBox(c.failure));
+            EXPECT_EQ(dialogs.shown[0], connectionErrorBox(c.failure));
         } else {
-            const std::string box = dialogs.boxes[0];
+            const std::string box = dialogs.shown[0];
             const std::string head = "error: Error connecting to server: ";
             const std::string tail = "\nMake sure you are connected to the Internet.";
             EXPECT_EQ(box.rfind(head, 0), 0u) << box;
