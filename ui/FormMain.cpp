@@ -170,6 +170,7 @@ void TFormMain::createControls()
     goFont.setWeight(QFont::Black);
     ButtonConvert->setFont(goFont);
     ButtonConvert->setIconSize(QSize(20, 20));
+    ButtonConvert->setDefault(true);
 
     RadioGroupVersion = new RadioGroup(QStringLiteral("UT Version"),
                                        {QStringLiteral("Unreal Tournament 2004"),
@@ -190,6 +191,7 @@ void TFormMain::createControls()
     ButtonBrowse = new QPushButton(QStringLiteral("&Browse"), client);
     ButtonBrowse->setGeometry(392, 120, 89, 25);
     ButtonBrowse->setFont(boldFont);
+    ButtonBrowse->setDefault(true); // drawn as a default button; Enter still reaches Go first
 
     cbxAutoUpdateCheck = new QCheckBox(QStringLiteral("Automatically Check for Updates"), client);
     cbxAutoUpdateCheck->setGeometry(296, 192, 177, 17);
