@@ -6,6 +6,8 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
+#include <exception>
+
 namespace pelmorra {
 
 namespace {
@@ -21,12 +23,16 @@ std::string countText(const char* verb, std::size_t k, std::size_t m)
 // One step of a file whose failure is not reported: it only marks the file as failed, so that
 // its bitmap is not deleted, and the run goes on.
 template <typename Step>
-void guarded(bool& failed, Step&& step)
+void guarded(ScreenShotOutcome& outcome, Step&& step)
 {
     try {
         step();
+    } catch (const std::exception& error) {
+        if (!outcome.failed)
+            outcome.reason = error.what();
+        outcome.failed = true;
     } catch (...) {
-        failed = true;
+        outcome.failed = true;
     }
 }
 
@@ -42,67 +48,87 @@ std::string freeName(const std::string& path)
     return fs::fileExists(path) ? UniqueFileName(path) : path;
 }
 
-// Moves the bitmap unchanged into the destination folder; returns where it should now be.
-std::string moveBitmap(const ConversionHost& host, const std::string& source, bool& failed)
+// Moves the bitmap unchanged into the destination folder; the target is where it should now be.
+void moveBitmap(const ConversionHost& host, const std::string& source, ScreenShotOutcome& outcome)
 {
     const std::string folder = destinationFolder(host);
     std::string target = folder + paths::namePart(source);
     if (host.renameWithTimestamp())
         target = folder + FileTimestampName(source) + paths::extension(source);
-    target = freeName(target);
-    guarded(failed, [&] { fs::moveFile(source, target); });
-    return target;
+    outcome.target = freeName(target);
+    guarded(outcome, [&] { fs::moveFile(source, outcome.target); });
 }
 
 // Converts the bitmap to a JPEG beside it or in the destination folder, then renames the JPEG
-// after the bitmap's time when asked; returns where the JPEG should now be.
-std::string convertBitmap(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source,
-                          int option, bool& failed)
+// after the bitmap's time when asked; the target is where the JPEG should now be.
+void convertBitmap(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source, int option,
+                   ScreenShotOutcome& outcome)
 {
     std::string target = option == kConvertBeside
                              ? paths::replaceExtension(source, ".jpg")
                              : destinationFolder(host) + paths::replaceExtension(paths::namePart(source), ".jpg");
-    target = freeName(target);
-    guarded(failed, [&] {
+    outcome.target = freeName(target);
+    guarded(outcome, [&] {
         converter.BmpFile = source;
-        converter.JpegFile = target;
+        converter.JpegFile = outcome.target;
         converter.Convert();
         if (host.renameWithTimestamp()) {
-            const std::string renamed =
-                freeName(paths::folderPart(target) + FileTimestampName(source) + paths::extension(target));
+            const std::string renamed = freeName(paths::folderPart(outcome.target) + FileTimestampName(source)
+                                                 + paths::extension(outcome.target));
             // Unchecked: a rename that does not happen leaves the JPEG under its first name, and
             // the bitmap then stays because nothing is found under the new one.
-            fs::moveFile(target, renamed);
-            target = renamed;
+            fs::moveFile(outcome.target, renamed);
+            outcome.target = renamed;
         }
     });
-    return target;
 }
 
 } // namespace
 
-void ConvertScreenShots(ConversionHost& host, TBmpToJpeg& converter)
+std::string ProgressText(std::size_t fileNumber, std::size_t count)
+{
+    return countText("Converting", fileNumber, count);
+}
+
+std::string FinalText(std::size_t count)
+{
+    return countText("Converted", count, count);
+}
+
+std::vector<std::string> ListScreenShots(ConversionHost& host)
 {
     const std::string gameFolder = paths::withTrailingSeparator(host.gameFolderText());
     host.setGameFolderText(gameFolder);
     host.setDestinationFolderText(paths::withTrailingSeparator(host.destinationFolderText()));
+    return ListFiles(gameFolder + screenshotMaskFor(host.gameEdition()));
+}
 
-    const std::vector<std::string> files = ListFiles(gameFolder + screenshotMaskFor(host.gameEdition()));
+ScreenShotOutcome HandleScreenShot(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source)
+{
+    ScreenShotOutcome outcome;
+    const int option = host.conversionMode();
+    outcome.moved = option == kMoveBitmap;
+    if (outcome.moved)
+        moveBitmap(host, source, outcome);
+    else
+        convertBitmap(host, converter, source, option, outcome);
+    // The converter flushes its JPEG to disk before it returns, so a file at the target is a
+    // complete JPEG; the file at the source is still there when the move did not happen.
+    if (!outcome.failed && fs::fileExists(outcome.target) && fs::fileExists(source))
+        guarded(outcome, [&] { outcome.sourceDeleted = fs::deleteFile(source); });
+    return outcome;
+}
+
+void ConvertScreenShots(ConversionHost& host, TBmpToJpeg& converter)
+{
+    const std::vector<std::string> files = ListScreenShots(host);
     const std::size_t count = files.size();
     for (std::size_t k = 0; k < count; ++k) {
         // The window processes its events here: option, rename box and destination may change.
-        host.showProgress(countText("Converting", k + 1, count));
-        const std::string& source = files[k];
-        bool failed = false;
-        const int option = host.conversionMode();
-        const std::string target = option == kMoveBitmap ? moveBitmap(host, source, failed)
-                                                         : convertBitmap(host, converter, source, option, failed);
-        // The converter flushes its JPEG to disk before it returns, so a file at the target is a
-        // complete JPEG; the file at the source is still there when the move did not happen.
-        if (!failed && fs::fileExists(target) && fs::fileExists(source))
-            guarded(failed, [&] { fs::deleteFile(source); });
+        host.showProgress(ProgressText(k + 1, count));
+        HandleScreenShot(host, converter, files[k]);
     }
-    host.showStatus(countText("Converted", count, count));
+    host.showStatus(FinalText(count));
 }
 
 } // namespace pelmorra

@@ -31,6 +31,29 @@ public:
 // The whole batch: lists the edition's screenshot bitmaps and converts or moves each of them.
 void ConvertScreenShots(ConversionHost& host, TBmpToJpeg& converter);
 
+// The start of a run: appends the separator to both folder texts (written back to the host) and
+// lists the edition's screenshots below the game folder.
+std::vector<std::string> ListScreenShots(ConversionHost& host);
+
+// What became of one listed file.
+struct ScreenShotOutcome {
+    bool moved = false;   // option 2: the file was moved unchanged, not converted
+    std::string target;   // where the result should now be
+    bool failed = false;  // a guarded step failed; the source was not deleted
+    std::string reason;   // the first failure's message
+    bool sourceDeleted = false;
+};
+
+// Handles one listed file exactly as the run does: reads the host's option, rename flag and
+// destination now, converts or moves the file under a name that overwrites nothing, and deletes
+// the source only when nothing failed, the result is at its target and the source is still
+// there. The run, the folder watch and the command line all go through here.
+ScreenShotOutcome HandleScreenShot(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source);
+
+// "Converting k of m files." and "Converted m of m files.".
+std::string ProgressText(std::size_t fileNumber, std::size_t count);
+std::string FinalText(std::size_t count);
+
 // Full paths of every entry matching the mask, in enumeration order.
 std::vector<std::string> ListFiles(const std::string& mask);
 
