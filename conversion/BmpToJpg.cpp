@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 
 #include <exception>
 
@@ -23,6 +24,15 @@ void discard(fs::OutputFile& target) noexcept
             fs::removeOwnFile(target.path());
     } catch (...) {
     }
+}
+
+// The reader is chosen by the extension, compared without regard to case.
+bool isPngName(const std::string& path)
+{
+    std::string extension = paths::extension(path);
+    for (char& c : extension)
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return extension == ".png";
 }
 
 } // namespace
@@ -54,12 +64,16 @@ void TBmpToJpeg::Convert()
 void TBmpToJpeg::writeJpeg(fs::OutputFile& target)
 {
     fs::readWholeFile(BmpFile, fileBytes_);
+    const bool png = isPngName(BmpFile);
     try {
-        reader_.read(fileBytes_.data(), fileBytes_.size());
+        if (png)
+            pngReader_.read(fileBytes_.data(), fileBytes_.size());
+        else
+            reader_.read(fileBytes_.data(), fileBytes_.size());
     } catch (const Error& bad) {
         throw Error(BmpFile + ": " + bad.what());
     }
-    const auto jpeg = encoder_.encode(reader_);
+    const auto jpeg = encoder_.encode(png ? static_cast<BgrRowSource&>(pngReader_) : reader_);
     target.write(jpeg.data(), jpeg.size());
     target.sync();
     target.close();

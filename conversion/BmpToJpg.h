@@ -2,6 +2,7 @@
 
 #include "conversion/BmpReader.h"
 #include "conversion/JpegEncoder.h"
+#include "conversion/PngReader.h"
 
 #include <cstdint>
 #include <string>
@@ -32,7 +33,8 @@ public:
     // Convert returns (so the caller may delete the bitmap), and given the bitmap's modification
     // time. When a later step fails, a target that Convert created is removed again; a file that
     // could not be deleted and was only truncated stays. A bitmap named as its own target is
-    // refused before anything is touched.
+    // refused before anything is touched. A source whose extension is ".png" (any case) is read as a
+    // PNG picture, every other one as a bitmap.
     void Convert();
 
 private:
@@ -40,6 +42,7 @@ private:
 
     std::vector<std::uint8_t> fileBytes_; // the last bitmap file read
     BmpReader reader_;
+    PngReader pngReader_;
     JpegEncoder encoder_;                 // holds the last encoded bytes
 };
 

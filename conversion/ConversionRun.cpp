@@ -1,4 +1,4 @@
-// The conversion run: every screenshot bitmap of the edition, converted or moved one by one.
+// The conversion run: every screenshot of the edition (bitmaps, then PNGs), converted or moved one by one.
 #include "conversion/ConversionRun.h"
 
 #include "conversion/BmpToJpg.h"
@@ -100,7 +100,12 @@ std::vector<std::string> ListScreenShots(ConversionHost& host)
     const std::string gameFolder = paths::withTrailingSeparator(host.gameFolderText());
     host.setGameFolderText(gameFolder);
     host.setDestinationFolderText(paths::withTrailingSeparator(host.destinationFolderText()));
-    return ListFiles(gameFolder + screenshotMaskFor(host.gameEdition()));
+    std::vector<std::string> files;
+    for (const std::string& mask : screenshotMasksFor(host.gameEdition())) {
+        std::vector<std::string> listed = ListFiles(gameFolder + mask);
+        files.insert(files.end(), listed.begin(), listed.end());
+    }
+    return files;
 }
 
 ScreenShotOutcome HandleScreenShot(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source)

@@ -21,4 +21,15 @@ std::string screenshotMaskFor(GameEdition edition)
     return joined(kEditions[edition == 0 ? 0 : 1].screenshotMask);
 }
 
+std::vector<std::string> screenshotMasksFor(GameEdition edition)
+{
+    const Edition& listed = kEditions[edition == 0 ? 0 : 1];
+    std::vector<std::string> masks{screenshotMaskFor(edition), joined(listed.pngMask)};
+    if (const Edition* selected = editionAt(edition); selected && !selected->furtherPngMask[0].empty()) {
+        const auto& parts = selected->furtherPngMask;
+        masks.push_back(paths::join({parts[0], parts[1], parts[2]}));
+    }
+    return masks;
+}
+
 } // namespace pelmorra

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelmorra {
 
@@ -27,6 +28,10 @@ struct Edition {
     std::string_view optionZeroWord;                // put into the first conversion option's caption
     std::array<std::string_view, 2> screenshotMask; // listed below the game folder
     int iconIndex;                                  // position in the edition icon list
+    // PNG screenshots that today's community builds write: beside the bitmaps, and in a
+    // further folder below the game folder (empty parts when the edition has none).
+    std::array<std::string_view, 2> pngMask;
+    std::array<std::string_view, 3> furtherPngMask;
 };
 
 inline constexpr std::array<Edition, kEditionCount> kEditions{{
@@ -41,7 +46,9 @@ inline constexpr std::array<Edition, kEditionCount> kEditions{{
      "Search For UT2004",
      "ScreenShots",
      {"ScreenShots", "shot*.bmp"},
-     0},
+     0,
+     {"ScreenShots", "shot*.png"},
+     {}},
     {"Unreal Tournament 2003",
      {"system", "UT2003.exe"},
      "UT2003.exe",
@@ -53,7 +60,9 @@ inline constexpr std::array<Edition, kEditionCount> kEditions{{
      "Search For UT2003",
      "System",
      {"system", "shot*.bmp"},
-     1},
+     1,
+     {"system", "shot*.png"},
+     {}},
     {"Unreal Tournament",
      {"system", "UnrealTournament.exe"},
      "UnrealTournament.exe",
@@ -65,7 +74,9 @@ inline constexpr std::array<Edition, kEditionCount> kEditions{{
      "Search For UT",
      "System",
      {"system", "shot*.bmp"},
-     2},
+     2,
+     {"system", "shot*.png"},
+     {"system", "Screenshots", "shot*.png"}},
 }};
 
 // The edition at a selector index, or nullptr for -1 and anything outside 0..2.
@@ -77,5 +88,9 @@ std::string joined(const std::array<std::string_view, 2>& parts);
 // The listing mask below the game folder: edition 0 lists its ScreenShots folder, every other
 // value (1, 2 or none selected) the system folder.
 std::string screenshotMaskFor(GameEdition edition);
+
+// Every mask a conversion run lists, in listing order: the bitmap mask above, then the PNG
+// screenshots beside the bitmaps, then the edition's further PNG folder when it has one.
+std::vector<std::string> screenshotMasksFor(GameEdition edition);
 
 } // namespace pelmorra
