@@ -16,6 +16,7 @@
 #include "MemoryProbe.h"
 
 #include "BitmapFactory.h"
+#include "TestFiles.h"
 #include "conversion/BmpReader.h"
 #include "conversion/BmpToJpg.h"
 #include "conversion/JpegEncoder.h"
@@ -29,7 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <random>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -122,13 +123,13 @@ Group generatedGroup(const stdfs::path& folder, int width, int height, int count
     Group group{std::to_string(count) + " generated pictures of " + std::to_string(width) + "x" + std::to_string(height), {}, 0};
     stdfs::create_directories(folder);
     for (int i = 0; i < count; ++i) {
-        const testkit::Picture picture = testkit::photoLikePicture(width, height, static_cast<unsigned>(i + 1));
+        const test::Picture picture = test::photoLikePicture(width, height, static_cast<unsigned>(i + 1));
         Shot shot;
         shot.name = "Shot" + std::to_string(10001 + i).substr(1);
         shot.bitmap = (folder / (shot.name + ".bmp")).string();
         shot.width = width;
         shot.height = height;
-        testkit::writeFile(shot.bitmap, testkit::makeBitmap(picture));
+        test::writeFile(shot.bitmap, test::makeBitmap(picture));
         shot.fileSize = stdfs::file_size(shot.bitmap);
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(picture.pixels.data());
         shot.bgr.assign(bytes, bytes + picture.pixels.size() * 3);
@@ -151,7 +152,7 @@ Group inputGroup(const stdfs::path& folder)
     Group group;
     BmpReader reader;
     for (const stdfs::path& file : files) {
-        const std::vector<std::uint8_t> bytes = testkit::readFile(file.string());
+        const std::vector<std::uint8_t> bytes = test::readBytes(file.string());
         try {
             reader.read(bytes.data(), bytes.size());
         } catch (const Error& e) {
@@ -218,7 +219,7 @@ void measureGroup(Group& group, const stdfs::path& jpegFolder, int rounds)
 
     std::vector<std::vector<std::uint8_t>> files;
     for (const Shot& shot : group.shots)
-        files.push_back(testkit::readFile(shot.bitmap));
+        files.push_back(test::readBytes(shot.bitmap));
     BareEncoder bare;
     BmpReader reader;
     JpegEncoder encoder;
@@ -315,33 +316,27 @@ void measureRun(const Group& group, const stdfs::path& gameFolder, int count)
 int run(const Options& options)
 {
     const bool keep = !options.output.empty();
-    const stdfs::path work = keep ? stdfs::path(options.output)
-                                  : stdfs::temp_directory_path() / ("pelmorra-bench-" + std::to_string(std::random_device{}()));
+    std::optional<test::TempFolder> temporary; // removed with everything in it, also on an error
+    if (!keep)
+        temporary.emplace();
+    const stdfs::path work = keep ? stdfs::path(options.output) : stdfs::path(temporary->path());
     stdfs::create_directories(work);
 
     std::printf("Pelmorra conversion benchmark: libjpeg-turbo %s, float DCT, quality 90; working in %s\n",
                 PELMORRA_TEXT_OF(LIBJPEG_TURBO_VERSION), work.string().c_str());
-    try {
-        std::vector<Group> groups;
-        if (!options.input.empty()) {
-            groups.push_back(inputGroup(options.input));
-            if (groups.back().shots.empty())
-                throw std::runtime_error("no readable bitmaps in " + options.input);
-        } else {
-            groups.push_back(generatedGroup(work / "bitmaps-1920x1080", 1920, 1080, options.pictures));
-            groups.push_back(generatedGroup(work / "bitmaps-2560x1440", 2560, 1440, options.pictures));
-        }
-        for (Group& group : groups)
-            measureGroup(group, work / "jpeg", options.rounds);
-        measureRun(groups.front(), work / "UT2004", options.shots);
-        std::printf("process peak (ru_maxrss): %.1f MiB\n", mib(memory::processPeak()));
-    } catch (...) {
-        if (!keep)
-            stdfs::remove_all(work);
-        throw;
+    std::vector<Group> groups;
+    if (!options.input.empty()) {
+        groups.push_back(inputGroup(options.input));
+        if (groups.back().shots.empty())
+            throw std::runtime_error("no readable bitmaps in " + options.input);
+    } else {
+        groups.push_back(generatedGroup(work / "bitmaps-1920x1080", 1920, 1080, options.pictures));
+        groups.push_back(generatedGroup(work / "bitmaps-2560x1440", 2560, 1440, options.pictures));
     }
-    if (!keep)
-        stdfs::remove_all(work);
+    for (Group& group : groups)
+        measureGroup(group, work / "jpeg", options.rounds);
+    measureRun(groups.front(), work / "UT2004", options.shots);
+    std::printf("process peak (ru_maxrss): %.1f MiB\n", mib(memory::processPeak()));
     return 0;
 }
 

@@ -12,7 +12,7 @@
 namespace pelmorra {
 namespace {
 
-using namespace testkit;
+using namespace test;
 
 // The bytes on a heap block of exactly their size, so the sanitizer sees any read beyond them.
 struct ExactBytes {

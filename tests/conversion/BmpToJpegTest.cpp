@@ -2,43 +2,32 @@
 
 #include "BitmapFactory.h"
 #include "DecodedJpeg.h"
+#include "TestFiles.h"
 #include "platform/Error.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <random>
 #include <filesystem>
 #include <string>
-
-#include <sys/resource.h>
 
 namespace pelmorra {
 namespace {
 
-using namespace testkit;
+using namespace test;
 namespace stdfs = std::filesystem;
 
 class BmpToJpegTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = stdfs::temp_directory_path() /
-                  ("pelmorra-bmptojpeg-" + std::string(test->name()) + "-" + std::to_string(std::random_device{}()));
-        stdfs::remove_all(folder_);
-        stdfs::create_directories(folder_);
-    }
     void TearDown() override
     {
+        // A target made unusable by a test must not keep the folder from being removed.
         std::error_code ignored;
         stdfs::permissions(path("Shot.jpg"), stdfs::perms::owner_all, ignored);
-        stdfs::remove_all(folder_, ignored);
     }
 
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    std::string path(const std::string& name) const { return folder_ / name; }
 
     // Converts the bitmap bytes written as `name` and returns the JPEG's bytes.
     std::vector<std::uint8_t> convert(const std::vector<std::uint8_t>& bitmap, const std::string& name = "Shot.bmp")
@@ -47,10 +36,10 @@ protected:
         converter_.BmpFile = path(name);
         converter_.JpegFile = path("Shot.jpg");
         converter_.Convert();
-        return readFile(path("Shot.jpg"));
+        return readBytes(path("Shot.jpg"));
     }
 
-    stdfs::path folder_;
+    TempFolder folder_;
     TBmpToJpeg converter_;
 };
 
@@ -133,7 +122,7 @@ TEST_F(BmpToJpegTest, CjpegWritesTheSameBytes)
     const std::string command = std::string(cjpeg) + " -quality 90 -dct float -outfile '" + path("cjpeg.jpg") +
                                 "' '" + path("Shot.bmp") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(ours, readFile(path("cjpeg.jpg")));
+    EXPECT_EQ(ours, readBytes(path("cjpeg.jpg")));
 }
 
 // -- Failures ---------------------------------------------------------------------------------
@@ -149,32 +138,8 @@ TEST_F(BmpToJpegTest, BrokenOrMissingBitmapFailsAndLeavesNoTargetBehind)
         EXPECT_THROW(converter_.Convert(), Error) << source;
         EXPECT_FALSE(stdfs::exists(path("Shot.jpg"))) << source;
     }
-    EXPECT_EQ(readFile(path("Broken.bmp")), broken);
+    EXPECT_EQ(readBytes(path("Broken.bmp")), broken);
 }
-
-// Lowers the file-size limit, so that writing beyond it fails (EFBIG) instead of raising a signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = saved_;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 TEST_F(BmpToJpegTest, FailedWriteRemovesTheTargetItCreated)
 {
@@ -187,7 +152,7 @@ TEST_F(BmpToJpegTest, FailedWriteRemovesTheTargetItCreated)
     }
     EXPECT_FALSE(stdfs::exists(path("Shot.jpg")));
     converter_.Convert(); // and the converter is fine afterwards
-    EXPECT_EQ(decodeJpeg(readFile(path("Shot.jpg"))).width, 64);
+    EXPECT_EQ(decodeJpeg(readBytes(path("Shot.jpg"))).width, 64);
 }
 
 TEST_F(BmpToJpegTest, MissingTargetFolderFailsWithoutWritingAnything)
@@ -227,7 +192,7 @@ TEST_F(BmpToJpegTest, BitmapNamedAsItsOwnTargetIsRefusedAndKept)
     for (const char* target : {"Shot.bmp", "SHOT.BMP"}) {
         converter_.JpegFile = path(target);
         EXPECT_THROW(converter_.Convert(), Error) << target;
-        EXPECT_EQ(readFile(path("Shot.bmp")), bitmap) << target;
+        EXPECT_EQ(readBytes(path("Shot.bmp")), bitmap) << target;
     }
 }
 

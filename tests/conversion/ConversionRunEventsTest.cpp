@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pelmorra::runtest {
+namespace pelmorra::test {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -77,4 +77,4 @@ TEST_F(WhileRunning, ARunStartedFromTheEventsFinishesBeforeTheInterruptedRunGoes
 }
 
 } // namespace
-} // namespace pelmorra::runtest
+} // namespace pelmorra::test

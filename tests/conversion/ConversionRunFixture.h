@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace pelmorra::runtest {
+namespace pelmorra::test {
 
 // The window's side of a run: plain fields for the controls, every text the status bar got, and
 // a hook that runs where the window would process its events.
@@ -63,7 +63,7 @@ protected:
     // A small valid screenshot with the given local modification time.
     void screenshot(const std::string& path, std::time_t modified = test::localTime(2026, 12, 14, 13, 45, 3))
     {
-        testkit::writeScreenshot(path);
+        test::writeScreenshot(path);
         test::setModificationTime(path, modified);
     }
 
@@ -89,4 +89,4 @@ protected:
     TBmpToJpeg converter;
 };
 
-} // namespace pelmorra::runtest
+} // namespace pelmorra::test

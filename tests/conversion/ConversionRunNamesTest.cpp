@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pelmorra::runtest {
+namespace pelmorra::test {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -130,4 +130,4 @@ TEST_F(RunFixture, InexpressibleTimesNameTheResultsByTheExtensionAlone)
 }
 
 } // namespace
-} // namespace pelmorra::runtest
+} // namespace pelmorra::test

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-namespace pelmorra::runtest {
+namespace pelmorra::test {
 namespace {
 
 using Names = std::vector<std::string>;
 
 void pngShot(const std::string& path)
 {
-    testkit::writeFile(path, testkit::makePng(testkit::gradientPicture(8, 6)));
+    test::writeFile(path, test::makePng(test::gradientPicture(8, 6)));
 }
 
 TEST_F(RunFixture, PngScreenshotsFollowTheBitmapsAndAreConvertedAndDeletedLikeThem)
@@ -41,9 +41,9 @@ TEST_F(RunFixture, BitmapAndPngOfTheSameNameGetTwoJpegs)
 
 TEST_F(RunFixture, DamagedPngStaysAndIsCounted)
 {
-    auto png = testkit::makePng(testkit::gradientPicture(8, 6));
+    auto png = test::makePng(test::gradientPicture(8, 6));
     png.resize(png.size() - 30);
-    testkit::writeFile(shots() + "Shot00001.png", png);
+    test::writeFile(shots() + "Shot00001.png", png);
     run();
     EXPECT_EQ(names(shots()), Names{"Shot00001.png"});
     EXPECT_EQ(host.statuses, Names{"Converted 1 of 1 files."});
@@ -82,4 +82,4 @@ TEST_P(PngFolders, UtEditionAlsoListsTheScreenshotsFolderBelowSystem)
 INSTANTIATE_TEST_SUITE_P(Editions, PngFolders, ::testing::Values(1, 2, -1));
 
 } // namespace
-} // namespace pelmorra::runtest
+} // namespace pelmorra::test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pelmorra::runtest {
+namespace pelmorra::test {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -68,7 +68,7 @@ TEST_F(RunFixture, ReadOnlyBitmapIsConvertedButStays)
 
 TEST_F(RunFixture, WriteThatFailsHalfWayLeavesTheBitmapAndNoPartialJpeg)
 {
-    testkit::writeFile(shots() + "Shot00001.bmp", testkit::makeBitmap(testkit::photoLikePicture(256, 256, 7)));
+    test::writeFile(shots() + "Shot00001.bmp", test::makeBitmap(test::photoLikePicture(256, 256, 7)));
     const std::string bitmap = test::readFile(shots() + "Shot00001.bmp");
     host.mode = 1;
     {
@@ -156,4 +156,4 @@ TEST_F(RunFixture, MovesToAnotherFileSystem)
 }
 
 } // namespace
-} // namespace pelmorra::runtest
+} // namespace pelmorra::test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pelmorra::runtest {
+namespace pelmorra::test {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -53,4 +53,4 @@ TEST_F(RunFixture, OneFileThatFailsSaysWhyAndKeepsTheBitmap)
 }
 
 } // namespace
-} // namespace pelmorra::runtest
+} // namespace pelmorra::test

@@ -16,7 +16,7 @@
 namespace pelmorra {
 namespace {
 
-using namespace testkit;
+using namespace test;
 
 // Hands a picture in memory to the encoder, a given number of rows at a time.
 class PictureRows : public BgrRowSource {

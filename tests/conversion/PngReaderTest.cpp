@@ -15,7 +15,7 @@
 namespace pelmorra {
 namespace {
 
-using namespace testkit;
+using namespace test;
 using Colour = PngLayout::Colour;
 
 Picture readPng(PngReader& reader, const std::vector<std::uint8_t>& bytes)
@@ -234,7 +234,7 @@ protected:
         converter.BmpFile = folder / name;
         converter.JpegFile = folder / "Shot.jpg";
         converter.Convert();
-        return readFile(folder / "Shot.jpg");
+        return readBytes(folder / "Shot.jpg");
     }
 
     test::TempFolder folder;

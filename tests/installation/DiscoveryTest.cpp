@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Doubles.h"
+#include "InstallationFixture.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 
@@ -198,7 +198,7 @@ TEST_F(Lookup, ReadsTheWinePrefixRegistry)
 
 TEST_F(Lookup, SearchButtonSetsTheDestinationBelowTheFoundFolder)
 {
-    test::ScriptedDialogs dialogs(log);
+    test::ScriptedDialogs dialogs(log, test::ScriptedDialogs::OnlyExpected);
     view.destination = "/old/";
     installDefault("UT2004/System/UT2004.exe");
     SearchButtonClick(view, registry, prefix.drives(), dialogs);
@@ -214,7 +214,7 @@ TEST_F(Lookup, SearchButtonSetsTheDestinationBelowTheFoundFolder)
 
 TEST_F(Lookup, SearchButtonTellsWhenNothingIsFound)
 {
-    test::ScriptedDialogs dialogs(log);
+    test::ScriptedDialogs dialogs(log, test::ScriptedDialogs::OnlyExpected);
     dialogs.expectInformation("UT/UT2003/UT2004 information Not found in registry or at default install location");
     view.editionIndex = 1;
     view.destination = "/old/";

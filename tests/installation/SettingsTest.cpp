@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Doubles.h"
+#include "InstallationFixture.h"
 #include "platform/Error.h"
 
 namespace pelmorra {
@@ -58,7 +58,7 @@ protected:
     std::string existing = app / "shots/";
     EventLog log;
     test::FakeView view{log};
-    test::ScriptedDialogs dialogs{log};
+    test::ScriptedDialogs dialogs{log, test::ScriptedDialogs::OnlyExpected};
 
     void TearDown() override { dialogs.verifyAllAsked(); }
 };
@@ -85,7 +85,7 @@ TEST_F(SettingsFile, FirstExitWritesTheSectionWithAllSixKeysInOrder)
 
     EventLog loadedLog;
     test::FakeView loaded(loadedLog);
-    test::ScriptedDialogs quiet(loadedLog);
+    test::ScriptedDialogs quiet(loadedLog, test::ScriptedDialogs::OnlyExpected);
     quiet.expectConfirm("Screen Capture Destination Directory Does not exist.  Would you like to create it?",
                         Answer::No);
     LoadSettings(loaded, quiet, executable, prefix.drives());
@@ -168,7 +168,7 @@ TEST_F(SettingsFile, EmptyDestinationIsKeptOrCannotBeCreated)
 
     EventLog otherLog;
     test::FakeView other(otherLog);
-    test::ScriptedDialogs yes(otherLog);
+    test::ScriptedDialogs yes(otherLog, test::ScriptedDialogs::OnlyExpected);
     yes.expectConfirm("Screen Capture Destination Directory Does not exist.  Would you like to create it?",
                       Answer::Yes);
     try {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Doubles.h"
+#include "InstallationFixture.h"
 #include "installation/Discovery.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
@@ -49,7 +49,7 @@ protected:
     test::TemporaryPrefix prefix;
     EventLog log;
     test::FakeView view{log};
-    test::ScriptedDialogs dialogs{log};
+    test::ScriptedDialogs dialogs{log, test::ScriptedDialogs::OnlyExpected};
     test::FakeRegistry registry{log};
 };
 

@@ -1,9 +1,9 @@
 #include "Doubles.h"
+#include "TestFiles.h"
 
 #include "ui/FolderPicker.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@ namespace {
 
 TEST(FolderPicker, AMissingFolderIsCreatedWithItsParentsOnlyAfterYes)
 {
-    QTemporaryDir temp;
-    const std::string wanted = (temp.path() + QStringLiteral("/new/deeper")).toStdString();
-    testing::ScriptedDialogs dialogs;
+    test::TempFolder temp;
+    const std::string wanted = temp / "new/deeper";
+    test::ScriptedDialogs dialogs;
     dialogs.answers = {Answer::No, Answer::Yes};
 
     EXPECT_FALSE(AcceptPickedFolder(wanted, dialogs)); // No keeps the picker open
@@ -28,17 +28,17 @@ TEST(FolderPicker, AMissingFolderIsCreatedWithItsParentsOnlyAfterYes)
 
 TEST(FolderPicker, AnExistingFolderIsTakenWithoutAQuestion)
 {
-    QTemporaryDir temp;
-    testing::ScriptedDialogs dialogs;
-    EXPECT_TRUE(AcceptPickedFolder(temp.path().toStdString(), dialogs));
+    test::TempFolder temp;
+    test::ScriptedDialogs dialogs;
+    EXPECT_TRUE(AcceptPickedFolder(temp.path(), dialogs));
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST(FolderPicker, StartsAtTheDestinationOnlyWhenItExists)
 {
-    QTemporaryDir temp;
-    EXPECT_EQ(PickerStartFolder(temp.path().toStdString(), "/cwd"), temp.path().toStdString());
-    EXPECT_EQ(PickerStartFolder(temp.path().toStdString() + "/missing", "/cwd"), "/cwd");
+    test::TempFolder temp;
+    EXPECT_EQ(PickerStartFolder(temp.path(), "/cwd"), temp.path());
+    EXPECT_EQ(PickerStartFolder(temp / "missing", "/cwd"), "/cwd");
     EXPECT_EQ(PickerStartFolder("", "/cwd"), "/cwd");
 }
 

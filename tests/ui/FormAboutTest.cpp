@@ -1,3 +1,4 @@
+#include "BuildVersion.h"
 #include "WindowFixture.h"
 
 #include "ui/FormAbout.h"
@@ -9,7 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace pelmorra::testing {
+namespace pelmorra::test {
 namespace {
 
 TEST(AboutTexts, VersionLineCarriesBuildDateAndLabel)
@@ -64,8 +65,12 @@ TEST_F(AboutWindow, ShowsTheVersionAndBuildDateOfTheExecutable)
     TFormAbout about(*services, QStringLiteral("x"));
 
     const QString separator = DateSeparatorOf(QLocale::system().dateFormat(QLocale::ShortFormat));
-    EXPECT_EQ(about.lblVersion->text(), QStringLiteral("Version 1.1.0 Build 26    6") + separator +
-                                            QStringLiteral("19") + separator + QStringLiteral("2004"));
+    EXPECT_EQ(about.lblVersion->text(), QStringLiteral("Version %1.%2.%3 Build %4    6")
+                                                .arg(kFileVersionMajor)
+                                                .arg(kFileVersionMinor)
+                                                .arg(kFileVersionRelease)
+                                                .arg(kFileVersionBuild) +
+                                            separator + QStringLiteral("19") + separator + QStringLiteral("2004"));
 }
 
 TEST_F(AboutWindow, EnterClosesItAndEscapeDoesNothing)
@@ -81,4 +86,4 @@ TEST_F(AboutWindow, EnterClosesItAndEscapeDoesNothing)
 }
 
 } // namespace
-} // namespace pelmorra::testing
+} // namespace pelmorra::test

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <functional>
 
-namespace pelmorra::testing {
+namespace pelmorra::test {
 namespace {
 
 class MainWindow : public WindowFixture {
@@ -83,7 +83,7 @@ TEST_F(MainWindow, EnterWithModifiersOrOnAPushButtonDoesNotStartARun)
 TEST_F(MainWindow, AChangeOfOptionDuringARunAppliesFromTheNextFile)
 {
     TFormMain& form = windowOverGame(2);
-    QDir(temp.path()).mkpath(QStringLiteral("dest"));
+    QDir(root()).mkpath(QStringLiteral("dest"));
     // Runs inside the run's first processing of events, before the first file is handled. The
     // edition and game folder are read once, so changing them does nothing to this run.
     QTimer::singleShot(0, &form, [&] {
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindow, AnErrorEscapingAHandlerIsReportedAndTheWindowKeepsItsValues)
 {
-    registry.values["\\UT2004.Map\\Shell\\open\\command"] = "!"; // a value that is not text
+    registry.notText.push_back("\\UT2004.Map\\Shell\\open\\command");
     TFormMain& form = createWindow();
     form.RadioGroupVersion->setItemIndex(0);
     form.EditUTDir->setText(QStringLiteral("/games/kept/"));
@@ -259,4 +259,4 @@ TEST(Shell, AMissingLocalTargetFailsWithTheSystemsText)
 }
 
 } // namespace
-} // namespace pelmorra::testing
+} // namespace pelmorra::test

@@ -1,3 +1,4 @@
+#include "BuildVersion.h"
 #include "WindowFixture.h"
 
 #include "ui/Controls.h"
@@ -10,11 +11,19 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-namespace pelmorra::testing {
+namespace pelmorra::test {
 namespace {
 
-const char* const kNoUpdate = "<XML><Program_Version>1.1.0.27</Program_Version></XML>";
-const char* const kNewer = "<XML><Program_Version>1.2.0.0</Program_Version></XML>";
+std::string announcing(int major, int minor, int release, int build)
+{
+    return "<XML><Program_Version>" + std::to_string(major) + '.' + std::to_string(minor) + '.' +
+           std::to_string(release) + '.' + std::to_string(build) + "</Program_Version></XML>";
+}
+
+// The maker's file announcing the program's own version with a later build (no update), and a
+// later minor version.
+const std::string kNoUpdate = announcing(kFileVersionMajor, kFileVersionMinor, kFileVersionRelease, kFileVersionBuild + 1);
+const std::string kNewer = announcing(kFileVersionMajor, kFileVersionMinor + 1, 0, 0);
 
 class StartedWindow : public WindowFixture {};
 
@@ -33,7 +42,7 @@ TEST_F(StartedWindow, FirstStartWithNothingFoundAsksNothingAndNormalisesTheFolde
 
 TEST_F(StartedWindow, AProgramInsideAGameFolderFixesEditionAndFolder)
 {
-    QDir(temp.path()).mkpath(QStringLiteral("app/System"));
+    QDir(root()).mkpath(QStringLiteral("app/System"));
     QFile(QString::fromStdString(path(QStringLiteral("app/System/UT2004.exe")))).open(QIODevice::WriteOnly);
 
     TFormMain& form = createWindow();
@@ -49,8 +58,8 @@ TEST_F(StartedWindow, AProgramInsideAGameFolderFixesEditionAndFolder)
 
 TEST_F(StartedWindow, StoredSettingsComeBackAndAreWrittenBackAtTheEnd)
 {
-    QDir(temp.path()).mkpath(QStringLiteral("game/System"));
-    QDir(temp.path()).mkpath(QStringLiteral("dest"));
+    QDir(root()).mkpath(QStringLiteral("game/System"));
+    QDir(root()).mkpath(QStringLiteral("dest"));
     QFile(QString::fromStdString(path(QStringLiteral("game/System/UT2003.exe")))).open(QIODevice::WriteOnly);
     writeSettings("UT Dir=" + path(QStringLiteral("game")) + "\r\nScreen Shot Dir=" + path(QStringLiteral("dest/")) +
                   "\r\nDTRename=2\r\nConvertMode=1\r\nGameType=1\r\n");
@@ -107,7 +116,7 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
-        useVersionedExecutable(); // own version 1.1.0.26
+        useVersionedExecutable(); // the program's own version
     }
 };
 
@@ -156,4 +165,4 @@ TEST_F(UpdateCommand, NoLeavesTheTimerOff)
 }
 
 } // namespace
-} // namespace pelmorra::testing
+} // namespace pelmorra::test

@@ -1,22 +1,31 @@
 #pragma once
 
+#include "BitmapFactory.h"
 #include "Doubles.h"
+#include "TestFiles.h"
 
 #include "ui/FormMain.h"
 #include "ui/Services.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QString>
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
-#include <vector>
 
-namespace pelmorra::testing {
+QT_BEGIN_NAMESPACE
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace pelmorra::test {
 
 // A main window over doubles: scripted dialogs, a recording shell, a registry of the test's
 // choosing, an empty Wine prefix and an executable path inside a temporary folder.
@@ -24,9 +33,8 @@ class WindowFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(temp.isValid());
-        QDir(temp.path()).mkpath(QStringLiteral("prefix/drive_c"));
-        QDir(temp.path()).mkpath(QStringLiteral("app"));
+        QDir(root()).mkpath(QStringLiteral("prefix/drive_c"));
+        QDir(root()).mkpath(QStringLiteral("app"));
         executable = path("app/Pelmorra");
     }
 
@@ -36,7 +44,9 @@ protected:
             destroyWindow();
     }
 
-    std::string path(const QString& relative) const { return (temp.path() + QLatin1Char('/') + relative).toStdString(); }
+    // The temporary folder, ending in the separator.
+    QString root() const { return QString::fromStdString(temp.path()); }
+    std::string path(const QString& relative) const { return (root() + relative).toStdString(); }
 
     TFormMain& createWindow()
     {
@@ -53,35 +63,13 @@ protected:
     // A small 24-bit bottom-up bitmap of one colour.
     static void writeBitmap(const std::string& file, int width = 4, int height = 2)
     {
-        const int stride = (width * 3 + 3) & ~3;
-        const std::uint32_t pixelBytes = static_cast<std::uint32_t>(stride * height);
-        std::vector<std::uint8_t> data(54 + pixelBytes, 0);
-        auto put32 = [&](std::size_t at, std::uint32_t v) {
-            for (int i = 0; i < 4; ++i)
-                data[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-        };
-        data[0] = 'B';
-        data[1] = 'M';
-        put32(2, static_cast<std::uint32_t>(data.size()));
-        put32(10, 54);
-        put32(14, 40);
-        put32(18, static_cast<std::uint32_t>(width));
-        put32(22, static_cast<std::uint32_t>(height));
-        data[26] = 1;
-        data[28] = 24;
-        put32(34, pixelBytes);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                data[54 + y * stride + x * 3 + 2] = 200; // red
-        QFile out(QString::fromStdString(file));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<qint64>(data.size()));
+        writeFile(file, makeBitmap(Picture(width, height, kRed)));
     }
 
     // A UT2004 game folder with `count` screenshots; returns the game folder with its separator.
     std::string makeGameFolder(int count)
     {
-        QDir(temp.path()).mkpath(QStringLiteral("game/ScreenShots"));
+        QDir(root()).mkpath(QStringLiteral("game/ScreenShots"));
         for (int i = 1; i <= count; ++i)
             writeBitmap(path(QStringLiteral("game/ScreenShots/Shot%1.bmp").arg(i, 5, 10, QLatin1Char('0'))));
         return path(QStringLiteral("game/"));
@@ -103,10 +91,10 @@ protected:
 
     QStringList filesIn(const QString& relative) const
     {
-        return QDir(temp.path() + QLatin1Char('/') + relative).entryList(QDir::Files, QDir::Name);
+        return QDir(root() + relative).entryList(QDir::Files, QDir::Name);
     }
 
-    QTemporaryDir temp;
+    TempFolder temp;
     std::string executable;
     ScriptedDialogs dialogs;
     RecordingShell shell;
@@ -117,4 +105,4 @@ protected:
     std::unique_ptr<TFormMain> window;
 };
 
-} // namespace pelmorra::testing
+} // namespace pelmorra::test

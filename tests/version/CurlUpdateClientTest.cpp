@@ -11,7 +11,7 @@
 namespace pelmorra {
 namespace {
 
-using testing::LoopbackHttpServer;
+using test::LoopbackHttpServer;
 
 std::string fetchFrom(LoopbackHttpServer& server, HttpLimits limits = {})
 {
@@ -44,7 +44,7 @@ TEST(CurlUpdateClient, SendsExactlyTheRequestLinesAndNothingElse)
 // The environment's proxy settings must not reroute the check.
 TEST(CurlUpdateClient, IgnoresProxyEnvironment)
 {
-    const std::string unusable = "http://" + testing::refusingAddress();
+    const std::string unusable = "http://" + test::refusingAddress();
     ::setenv("http_proxy", unusable.c_str(), 1);
     ::setenv("HTTP_PROXY", unusable.c_str(), 1);
     LoopbackHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\ndirect");
@@ -120,7 +120,7 @@ TEST(CurlUpdateClient, ServerThatNeverAnswersEndsAtTheTimeLimit)
 
 TEST(CurlUpdateClient, RefusedConnectionFails)
 {
-    CurlUpdateClient client(std::string(kMakerHost), std::string(kUpdateFilePath), testing::refusingAddress());
+    CurlUpdateClient client(std::string(kMakerHost), std::string(kUpdateFilePath), test::refusingAddress());
     try {
         client.fetch();
         FAIL() << "no error";

@@ -1,7 +1,7 @@
 #include "version/ElfSection.h"
 
 #include "SyntheticElf.h"
-#include "TempFolder.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 namespace pelmorra::elf {
 namespace {
 
-using testing::buildElf;
-using testing::ElfLayout;
-using testing::ElfSection;
-using testing::ElfShape;
-using testing::patch;
+using test::buildElf;
+using test::ElfLayout;
+using test::ElfSection;
+using test::ElfShape;
+using test::patch;
 
 const std::vector<std::uint8_t> kPayload{'v', 'e', 'r', 's', 'i', 'o', 'n', 0, 1, 2, 3};
 
@@ -30,7 +30,7 @@ class ElfShapes : public ::testing::TestWithParam<ElfShape> {};
 
 TEST_P(ElfShapes, FindsTheSectionByItsExactName)
 {
-    testing::TempFolder folder;
+    test::TempFolder folder;
     const std::string path = folder.write("file", buildElf(GetParam(), sampleSections()));
     EXPECT_EQ(readSection(path, ".pelmorra_version", 1024), kPayload);
     EXPECT_EQ(readSection(path, ".text", 1024), (std::vector<std::uint8_t>{0x90, 0x90, 0xC3}));
@@ -57,7 +57,7 @@ TEST_P(DamagedElf, ReadsAsNoSection)
     ElfLayout L;
     std::vector<std::uint8_t> bytes = buildElf(ElfShape{}, sampleSections(), &L);
     GetParam().apply(bytes, L);
-    testing::TempFolder folder;
+    test::TempFolder folder;
     EXPECT_FALSE(readSection(folder.write("file", bytes), ".pelmorra_version", 1024)) << GetParam().what;
 }
 
@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedElf, ::testing::Values(
 
 TEST(ElfFiles, MissingFileAndTextFileHaveNoSection)
 {
-    testing::TempFolder folder;
-    EXPECT_FALSE(readSection(folder.path("missing"), ".pelmorra_version", 1024));
+    test::TempFolder folder;
+    EXPECT_FALSE(readSection((folder / "missing"), ".pelmorra_version", 1024));
     EXPECT_FALSE(readSection(folder.write("readme.txt", std::string("\x7F" "ELF is not enough\n")),
                              ".pelmorra_version", 1024));
 }

@@ -1,8 +1,9 @@
 #include "version/uVersion.h"
 #include "version/VersionResource.h"
 
+#include "BuildVersion.h"
 #include "SyntheticElf.h"
-#include "TempFolder.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,10 @@ Reading read(const std::string& file)
     return r;
 }
 
+// What a reading of an executable built with the program's own values gives.
+const Reading kOwnReading{true, {test::kFileVersionMajor, test::kFileVersionMinor, test::kFileVersionRelease,
+                                 test::kFileVersionBuild}, ""};
+
 struct ProbeCase {
     const char* probe;
     Reading expected;
@@ -51,7 +56,8 @@ TEST_P(ExecutableVersions, ReadFromTheFileOnDisk)
 
 INSTANTIATE_TEST_SUITE_P(Probes, ExecutableVersions, ::testing::Values(
     // Built with the program's own values.
-    ProbeCase{"default", {true, {1, 1, 0, 26}, ""}},
+    ProbeCase{"default", kOwnReading},
+    ProbeCase{"release", {true, {1, 1, 0, 26}, ""}},
     // "2.5" with the fixed version 2.5.0.0: the numbers come from the text.
     ProbeCase{"prerelease", {true, {2, 0, 0, 5}, "Pre-Release"}},
     // Flags 0x20 under the mask 0x0F: the mask is not applied.
@@ -66,17 +72,17 @@ INSTANTIATE_TEST_SUITE_P(Probes, ExecutableVersions, ::testing::Values(
 
 TEST(FilesWithoutVersion, GiveFalseAndZeros)
 {
-    testing::TempFolder folder;
+    test::TempFolder folder;
     const Reading nothing{false, {0, 0, 0, 0}, ""};
-    EXPECT_EQ(read(folder.path("missing.exe")), nothing);
+    EXPECT_EQ(read((folder / "missing.exe")), nothing);
     EXPECT_EQ(read(folder.write("readme.txt", std::string("FileVersion 1.1.0.26\n"))), nothing);
-    EXPECT_EQ(read(folder.path("")), nothing); // a folder is no file
+    EXPECT_EQ(read(folder.path()), nothing); // a folder is no file
 }
 
 TEST(FileNames, AreFoundWithoutRegardToCase)
 {
     std::string name = "VERSION_PROBE_DEFAULT";
-    EXPECT_EQ(read(std::string(PELMORRA_PROBE_DIR) + "/" + name), (Reading{true, {1, 1, 0, 26}, ""}));
+    EXPECT_EQ(read(std::string(PELMORRA_PROBE_DIR) + "/" + name), kOwnReading);
 }
 
 // Blocks that no build of ours writes, in files made for the test.
@@ -84,10 +90,10 @@ class UnusualBlocks : public ::testing::Test {
 protected:
     std::string fileWithBlock(const std::vector<std::uint8_t>& block)
     {
-        return folder.write("unusual", testing::buildElf({}, {{".text", {0xC3}}, {".pelmorra_version", block}}));
+        return folder.write("unusual", test::buildElf({}, {{".text", {0xC3}}, {".pelmorra_version", block}}));
     }
     static constexpr version_resource::StringValue kStrings[] = {{"FileVersion", "3.4.5.6"}};
-    testing::TempFolder folder;
+    test::TempFolder folder;
 };
 
 TEST_F(UnusualBlocks, WithoutTranslationTheTextIsEmpty)

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <stdexcept>
 
-namespace pelmorra::testing {
+namespace pelmorra::test {
 
 namespace {
 
@@ -127,4 +127,4 @@ std::string refusingAddress()
     return "127.0.0.1:" + std::to_string(port);
 }
 
-} // namespace pelmorra::testing
+} // namespace pelmorra::test

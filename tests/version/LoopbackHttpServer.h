@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-namespace pelmorra::testing {
+namespace pelmorra::test {
 
 // A one-shot HTTP server on 127.0.0.1 at a free port: accepts one connection, reads the request
 // up to its empty line, then sends the scripted reply bytes and closes (Answer), or sends nothing
@@ -39,4 +39,4 @@ private:
 // A loopback address at which nothing listens (a port bound once and closed again).
 std::string refusingAddress();
 
-} // namespace pelmorra::testing
+} // namespace pelmorra::test

@@ -1,6 +1,6 @@
 #include "SyntheticElf.h"
 
-namespace pelmorra::testing {
+namespace pelmorra::test {
 
 void patch(std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t width, std::uint64_t value, bool bigEndian)
 {
@@ -90,4 +90,4 @@ std::vector<std::uint8_t> buildElf(const ElfShape& shape, const std::vector<ElfS
     return file;
 }
 
-} // namespace pelmorra::testing
+} // namespace pelmorra::test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace pelmorra::testing {
+namespace pelmorra::test {
 
 // Builds small ELF files with chosen sections, so that the reader meets both classes, both byte
 // orders and deliberately broken files.
@@ -41,4 +41,4 @@ std::vector<std::uint8_t> buildElf(const ElfShape& shape, const std::vector<ElfS
 void patch(std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t width, std::uint64_t value,
            bool bigEndian = false);
 
-} // namespace pelmorra::testing
+} // namespace pelmorra::test

@@ -4,7 +4,7 @@
 #include "platform/Error.h"
 
 #include "LoopbackHttpServer.h"
-#include "ScriptedDialogs.h"
+#include "Doubles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,13 @@
 namespace pelmorra {
 namespace {
 
-using testing::LoopbackHttpServer;
-using testing::ScriptedDialogs;
+using test::LoopbackHttpServer;
+using test::ScriptedDialogs;
+using test::ScriptedUpdateServer;
 
-const std::string kOwnExecutable = std::string(PELMORRA_PROBE_DIR) + "/version_probe_default"; // 1.1.0.26
+// An executable of version 1.1.0.26, whatever the program's own version: the cases below are
+// read against it.
+const std::string kExecutable = std::string(PELMORRA_PROBE_DIR) + "/version_probe_release";
 const std::string kUpdateQuestion = "confirm: An Update is available.  Do you want to download it now?";
 const std::string kNoUpdates = "information: No Updates are available";
 
@@ -25,37 +28,15 @@ std::string connectionErrorBox(const std::string& message)
     return "error: Error connecting to server: " + message + "\nMake sure you are connected to the Internet.";
 }
 
-// Gives a scripted reply or failure without a network.
-class ScriptedClient : public UpdateClient {
-public:
-    explicit ScriptedClient(std::string reply) : reply_(std::move(reply)) {}
-    static ScriptedClient failing(std::string message)
-    {
-        ScriptedClient client("");
-        client.failure_ = std::move(message);
-        return client;
-    }
-    std::string fetch() override
-    {
-        ++fetches;
-        if (failure_)
-            throw Error(*failure_);
-        return reply_;
-    }
-    int fetches = 0;
-
-private:
-    std::string reply_;
-    std::optional<std::string> failure_;
-};
-
 TEST(CheckForUpdate, ShowsTheConnectionErrorAndPassesItOn)
 {
     ScriptedDialogs dialogs;
     dialogs.defaultAnswer = Answer::Yes;
-    auto client = ScriptedClient::failing("Could not resolve host: www.ferrowind.com");
+    ScriptedUpdateServer server;
+    server.failure = "Could not resolve host: www.ferrowind.com";
+    const auto client = server.makeClient();
     try {
-        CheckForUpdate(client, dialogs, kOwnExecutable);
+        CheckForUpdate(*client, dialogs, kExecutable);
         FAIL() << "the error was swallowed";
     } catch (const Error& error) {
         EXPECT_STREQ(error.what(), "Could not resolve host: www.ferrowind.com");
@@ -68,19 +49,23 @@ TEST(CheckForUpdate, ComparesWithTheGivenExecutablesVersion)
 {
     ScriptedDialogs dialogs;
     dialogs.defaultAnswer = Answer::Yes;
-    ScriptedClient client("<Program_Version>1.2.0.0</Program_Version>");
-    EXPECT_TRUE(CheckForUpdate(client, dialogs, kOwnExecutable));
-    EXPECT_FALSE(CheckForUpdate(client, dialogs, std::string(PELMORRA_PROBE_DIR) + "/version_probe_prerelease")); // 2.5
+    ScriptedUpdateServer server;
+    server.body = "<Program_Version>1.2.0.0</Program_Version>";
+    const auto client = server.makeClient();
+    EXPECT_TRUE(CheckForUpdate(*client, dialogs, kExecutable));
+    EXPECT_FALSE(CheckForUpdate(*client, dialogs, std::string(PELMORRA_PROBE_DIR) + "/version_probe_prerelease")); // 2.5
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(client.fetches, 2);
+    EXPECT_EQ(server.fetches, 2);
 }
 
 TEST(CheckForUpdate, WithoutOwnVersionAnythingPublishedIsNewer)
 {
     ScriptedDialogs dialogs;
     dialogs.defaultAnswer = Answer::Yes;
-    ScriptedClient client("<Program_Version>0.0.1</Program_Version>");
-    EXPECT_TRUE(CheckForUpdate(client, dialogs, std::string(PELMORRA_PROBE_DIR) + "/no-such-file"));
+    ScriptedUpdateServer server;
+    server.body = "<Program_Version>0.0.1</Program_Version>";
+    const auto client = server.makeClient();
+    EXPECT_TRUE(CheckForUpdate(*client, dialogs, std::string(PELMORRA_PROBE_DIR) + "/no-such-file"));
 }
 
 struct AnswerCase {
@@ -95,9 +80,11 @@ TEST_P(UpdateQuestion, OnlyYesStartsTheDownloadTimer)
     ScriptedDialogs dialogs;
     dialogs.defaultAnswer = Answer::Yes;
     dialogs.defaultAnswer = GetParam().answer;
-    ScriptedClient client("<Program_Version>2.0</Program_Version>");
+    ScriptedUpdateServer server;
+    server.body = "<Program_Version>2.0</Program_Version>";
+    const auto client = server.makeClient();
     int timerStarts = 0;
-    RunUpdateCheckCommand(client, dialogs, kOwnExecutable, true, [&] { ++timerStarts; });
+    RunUpdateCheckCommand(*client, dialogs, kExecutable, true, [&] { ++timerStarts; });
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{kUpdateQuestion});
     EXPECT_EQ(timerStarts, GetParam().timerStarts);
 }
@@ -110,8 +97,10 @@ TEST(RunUpdateCheckCommand, SwallowsEveryError)
 {
     ScriptedDialogs dialogs;
     dialogs.defaultAnswer = Answer::Yes;
-    ScriptedClient client("<Program_Version>2.0</Program_Version>");
-    EXPECT_NO_THROW(RunUpdateCheckCommand(client, dialogs, kOwnExecutable, true,
+    ScriptedUpdateServer server;
+    server.body = "<Program_Version>2.0</Program_Version>";
+    const auto client = server.makeClient();
+    EXPECT_NO_THROW(RunUpdateCheckCommand(*client, dialogs, kExecutable, true,
                                           [] { throw Error("timer cannot start"); }));
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{kUpdateQuestion});
 }
@@ -150,7 +139,7 @@ TEST_P(UpdateCheckOverHttp, ShowsExactlyTheseBoxes)
 {
     const auto& [c, hasSender] = GetParam();
     std::optional<LoopbackHttpServer> server;
-    std::string address = testing::refusingAddress();
+    std::string address = test::refusingAddress();
     if (!c.refusing) {
         server.emplace(c.reply, c.behaviour);
         address = server->address();
@@ -162,7 +151,7 @@ TEST_P(UpdateCheckOverHttp, ShowsExactlyTheseBoxes)
     dialogs.defaultAnswer = Answer::Yes;
     int timerStarts = 0;
 
-    RunUpdateCheckCommand(client, dialogs, kOwnExecutable, hasSender, [&] { ++timerStarts; });
+    RunUpdateCheckCommand(client, dialogs, kExecutable, hasSender, [&] { ++timerStarts; });
 
     switch (c.outcome) {
     case Outcome::Newer:

@@ -39,12 +39,29 @@ TempFolder::~TempFolder()
     std::filesystem::remove_all(path_, ignored);
 }
 
+std::string TempFolder::write(std::string_view name, std::string_view content) const
+{
+    const std::string path = *this / name;
+    writeFile(path, content);
+    return path;
+}
+
+std::string TempFolder::write(std::string_view name, const std::vector<std::uint8_t>& bytes) const
+{
+    return write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
 void writeFile(const std::string& path, std::string_view content)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    if (!out)
+    if (!out.flush())
         throw std::runtime_error("cannot write " + path);
+}
+
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    writeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::string readFile(const std::string& path)
@@ -55,6 +72,12 @@ std::string readFile(const std::string& path)
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+std::vector<std::uint8_t> readBytes(const std::string& path)
+{
+    const std::string content = readFile(path);
+    return {content.begin(), content.end()};
 }
 
 void makeFolder(const std::string& path)

@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
-// Real files for tests: temporary folders, file times, file-size limits. The system calls stay in
-// here so that tests above the platform layer need no system headers.
+// Real files for the tests and the benchmark: temporary folders, file contents, file times,
+// file-size limits. The system calls stay in here so that tests above the platform layer need no
+// system headers.
 namespace pelmorra::test {
 
 // A fresh folder (mkdtemp) below parent, removed with everything in it when the object goes.
@@ -21,13 +22,18 @@ public:
     // Ends in the separator.
     const std::string& path() const { return path_; }
     std::string operator/(std::string_view name) const { return path_ + std::string(name); }
+    // Writes a file directly below the folder and gives its path.
+    std::string write(std::string_view name, std::string_view content) const;
+    std::string write(std::string_view name, const std::vector<std::uint8_t>& bytes) const;
 
 private:
     std::string path_;
 };
 
 void writeFile(const std::string& path, std::string_view content);
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::string readFile(const std::string& path);
+std::vector<std::uint8_t> readBytes(const std::string& path);
 void makeFolder(const std::string& path);
 // Any directory entry, exactly as spelt (no case-insensitive lookup).
 bool entryExists(const std::string& path);

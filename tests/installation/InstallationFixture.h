@@ -1,22 +1,17 @@
 #pragma once
 
-#include <deque>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "installation/InstallationView.h"
-#include "platform/Dialogs.h"
-#include "platform/Registry.h"
 #include "platform/WinePrefix.h"
+
+#include "Doubles.h"
 #include "TestFiles.h"
 
-// Stand-ins for the main window, its message boxes and the registry, and a throw-away Wine prefix.
+// A stand-in for the main window's controls and a throw-away Wine prefix, for the installation
+// tests; the message boxes and the registry come from the shared doubles.
 namespace pelmorra::test {
-
-// Everything that happened, in order: handler runs, questions, registry reads, update checks.
-using EventLog = std::vector<std::string>;
 
 // The window's controls with the selector rule; each handler run is logged as
 // "RadioGroupVersionClick 2" or "RadioGroupOptionClick 0". Starts as the window is designed.
@@ -57,49 +52,6 @@ private:
             log_.push_back(std::string(handler) + " " + std::to_string(index));
     }
 
-    EventLog& log_;
-};
-
-// Message boxes that follow a script: each call must be the next scripted one, with exactly its
-// text; confirmations get the scripted answer. Every call is logged ("confirm: <text>" ...).
-class ScriptedDialogs : public Dialogs {
-public:
-    explicit ScriptedDialogs(EventLog& log) : log_(log) {}
-
-    ScriptedDialogs& expectConfirm(const std::string& text, Answer answer);
-    ScriptedDialogs& expectInformation(const std::string& text);
-    // Fails the test when a scripted call did not come.
-    void verifyAllAsked() const;
-
-    Answer confirm(const std::string& text) override;
-    void error(const std::string& text) override;
-    void information(const std::string& text) override;
-    void errorReport(const std::string& text) override;
-    std::optional<std::string> pickFolder(const std::string& startFolder) override;
-
-private:
-    struct Step {
-        std::string kind;
-        std::string text;
-        Answer answer;
-    };
-    Answer take(const std::string& kind, const std::string& text);
-
-    EventLog& log_;
-    std::deque<Step> script_;
-};
-
-// Default values by key path, or a key whose value is not text. Every read is logged.
-class FakeRegistry : public ClassesRootRegistry {
-public:
-    explicit FakeRegistry(EventLog& log) : log_(log) {}
-
-    std::map<std::string, std::string> values;
-    std::vector<std::string> notText;
-
-    std::optional<std::string> readDefaultValue(const std::string& keyPath) override;
-
-private:
     EventLog& log_;
 };
 

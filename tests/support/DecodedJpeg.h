@@ -6,7 +6,7 @@
 #include <vector>
 
 // A JPEG file decoded with libjpeg's decompressor, with the facts the tests check about it.
-namespace pelmorra::testkit {
+namespace pelmorra::test {
 
 struct DecodedJpeg {
     int width = 0;
@@ -32,4 +32,4 @@ struct DecodedJpeg {
 // Throws std::runtime_error when libjpeg cannot decode the bytes.
 DecodedJpeg decodeJpeg(const std::vector<std::uint8_t>& bytes);
 
-} // namespace pelmorra::testkit
+} // namespace pelmorra::test

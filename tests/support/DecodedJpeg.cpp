@@ -10,7 +10,7 @@
 
 #include <jpeglib.h>
 
-namespace pelmorra::testkit {
+namespace pelmorra::test {
 
 namespace {
 
@@ -104,4 +104,4 @@ DecodedJpeg decodeJpeg(const std::vector<std::uint8_t>& bytes)
     return out;
 }
 
-} // namespace pelmorra::testkit
+} // namespace pelmorra::test

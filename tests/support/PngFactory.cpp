@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace pelmorra::testkit {
+namespace pelmorra::test {
 
 namespace {
 
@@ -143,4 +143,4 @@ void claimPngSize(std::vector<std::uint8_t>& png, std::uint32_t width, std::uint
     put(12 + 4 + 13, crc ^ 0xFFFFFFFFu);
 }
 
-} // namespace pelmorra::testkit
+} // namespace pelmorra::test

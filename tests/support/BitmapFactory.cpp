@@ -1,14 +1,13 @@
 #include "BitmapFactory.h"
+#include "TestFiles.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
-namespace pelmorra::testkit {
+namespace pelmorra::test {
 
 namespace {
 
@@ -265,25 +264,9 @@ std::uint32_t getU32(const std::vector<std::uint8_t>& bytes, std::size_t offset)
     return value;
 }
 
-void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush())
-        throw std::runtime_error("cannot write " + path);
-}
-
-std::vector<std::uint8_t> readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void writeScreenshot(const std::string& path, int width, int height)
 {
     writeFile(path, makeBitmap(gradientPicture(width, height)));
 }
 
-} // namespace pelmorra::testkit
+} // namespace pelmorra::test

@@ -6,7 +6,7 @@
 
 // Windows bitmap files made in memory for tests and the benchmark: pictures, every layout the
 // reader accepts, and raw assembly for hand-made pixel data and broken headers.
-namespace pelmorra::testkit {
+namespace pelmorra::test {
 
 struct Bgr {
     std::uint8_t b = 0;
@@ -94,10 +94,7 @@ void putU16(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint16_t 
 void putU32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value);
 std::uint32_t getU32(const std::vector<std::uint8_t>& bytes, std::size_t offset);
 
-void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
-std::vector<std::uint8_t> readFile(const std::string& path);
-
 // A small 24-bit screenshot (gradient) written to path, as the game writes one.
 void writeScreenshot(const std::string& path, int width = 8, int height = 6);
 
-} // namespace pelmorra::testkit
+} // namespace pelmorra::test

@@ -6,7 +6,7 @@
 #include <vector>
 
 // PNG files made in memory with libpng for tests: every colour type and depth, interlaced or not.
-namespace pelmorra::testkit {
+namespace pelmorra::test {
 
 struct PngLayout {
     enum class Colour { Grey, GreyAlpha, Palette, Rgb, Rgba };
@@ -25,4 +25,4 @@ std::vector<std::uint8_t> makePng(const Picture& picture, const PngLayout& layou
 // Replaces the width and height in the header chunk and mends its checksum.
 void claimPngSize(std::vector<std::uint8_t>& png, std::uint32_t width, std::uint32_t height);
 
-} // namespace pelmorra::testkit
+} // namespace pelmorra::test
