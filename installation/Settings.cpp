@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "installation/ProfileFile.h"
+#include "installation/ProgramFiles.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -128,7 +129,7 @@ void CreateFolder(const std::string& path)
 void LoadSettings(InstallationView& view, Dialogs& dialogs, const std::string& executablePath,
                   const DrivePaths& drives)
 {
-    const std::string path = SettingsFilePath(executablePath);
+    const std::string path = SettingsFileLocation(executablePath);
     if (!fs::fileExists(path))
         return;
     const std::string section = SettingsSectionName(executablePath);
@@ -151,7 +152,12 @@ void LoadSettings(InstallationView& view, Dialogs& dialogs, const std::string& e
 
 void SaveSettings(const InstallationView& view, const std::string& executablePath)
 {
-    ProfileFile file(SettingsFilePath(executablePath));
+    const std::string path = SettingsFileLocation(executablePath);
+    // The configuration folder of an installed program may not exist yet; the executable's own
+    // folder always does.
+    if (path != SettingsFilePath(executablePath))
+        fs::createDirectories(paths::folderPart(path));
+    ProfileFile file(path);
     const std::string section = SettingsSectionName(executablePath);
     file.writeString(section, kGameFolderKey, view.gameFolderText());
     file.writeString(section, kDestinationKey, view.destinationText());

@@ -8,7 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/WinePrefix.h"
 
-// The six settings in the INI file beside the executable.
+// The six settings in the INI file beside the executable (or, installed, in the configuration folder).
 namespace pelmorra {
 
 // The executable's file name cut at its first ".", every character after the first in lower case:
@@ -26,6 +26,9 @@ std::optional<int> ParseProfileInteger(std::string_view text);
 
 // The game folder a missing "UT Dir" stands for: C:\UT2004\ of the Wine prefix.
 std::string DefaultGameFolder(const DrivePaths& drives);
+
+// LoadSettings and SaveSettings find the file with SettingsFileLocation (installation/ProgramFiles.h):
+// beside the executable, or in the player's configuration folder for an installed program.
 
 // Reads the settings file into the view when it exists, with the destination folder's creation
 // question. A failure to create the folder from an empty text propagates and ends the loading.

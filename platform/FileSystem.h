@@ -24,6 +24,9 @@ bool fileExists(std::string_view path);
 // A folder exists at the path (a file of that name does not count).
 bool directoryExists(std::string_view path);
 
+// Whether this user may create and write files in the folder (false when it does not exist).
+bool directoryWritable(std::string_view path);
+
 // Creates the folder and every missing folder above it. False when it cannot (nothing thrown).
 bool createDirectories(std::string_view path);
 

@@ -269,6 +269,12 @@ bool directoryExists(std::string_view path)
     return info && S_ISDIR(info->st_mode);
 }
 
+bool directoryWritable(std::string_view path)
+{
+    const std::string resolved = resolve(path);
+    return directoryExists(resolved) && ::access(resolved.c_str(), W_OK | X_OK) == 0;
+}
+
 bool createDirectories(std::string_view path)
 {
     std::error_code ignored;

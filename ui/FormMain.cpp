@@ -4,6 +4,7 @@
 #include "installation/Discovery.h"
 #include "installation/Editions.h"
 #include "installation/InstallationView.h"
+#include "installation/ProgramFiles.h"
 #include "installation/Settings.h"
 #include "installation/StartupSequence.h"
 #include "platform/Dialogs.h"
@@ -392,7 +393,7 @@ void TFormMain::EditDropDirectoryExit()
 
 void TFormMain::miReadmeClick()
 {
-    OpenWithShell(paths::replaceExtension(services_.executablePath, ".txt"));
+    OpenWithShell(ReadmeLocation(services_.executablePath));
 }
 
 void TFormMain::miForumsClick()

@@ -1,0 +1,76 @@
+#include "installation/ProgramFiles.h"
+
+#include <cstdlib>
+
+#include "installation/Settings.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+
+#ifndef PELMORRA_DOC_FROM_BIN
+#define PELMORRA_DOC_FROM_BIN "../share/doc/pelmorra"
+#endif
+
+namespace pelmorra {
+
+namespace {
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+bool isAbsolute(const std::string& path)
+{
+    return !path.empty() && path.front() == paths::kSeparator;
+}
+
+} // namespace
+
+std::string ChooseSettingsFile(const SettingsPlaceFacts& facts)
+{
+    if (facts.folderWritable || facts.fileExists)
+        return facts.besideExecutable;
+    std::string config;
+    if (isAbsolute(facts.xdgConfigHome))
+        config = facts.xdgConfigHome;
+    else if (isAbsolute(facts.home))
+        config = paths::withTrailingSeparator(facts.home) + ".config";
+    else
+        return facts.besideExecutable;
+    return paths::withTrailingSeparator(config) + "Pelmorra" + paths::kSeparator +
+           paths::namePart(facts.besideExecutable);
+}
+
+std::string SettingsFileLocation(const std::string& executablePath)
+{
+    SettingsPlaceFacts facts;
+    facts.besideExecutable = SettingsFilePath(executablePath);
+    facts.folderWritable = fs::directoryWritable(paths::folderPart(executablePath));
+    facts.fileExists = fs::fileExists(facts.besideExecutable);
+    facts.xdgConfigHome = environment("XDG_CONFIG_HOME");
+    facts.home = environment("HOME");
+    return ChooseSettingsFile(facts);
+}
+
+std::string ReadmeBesideExecutable(const std::string& executablePath)
+{
+    return paths::replaceExtension(executablePath, ".txt");
+}
+
+std::string ReadmeInstalled(const std::string& executablePath)
+{
+    return paths::folderPart(executablePath) + PELMORRA_DOC_FROM_BIN + paths::kSeparator +
+           paths::namePart(ReadmeBesideExecutable(executablePath));
+}
+
+std::string ReadmeLocation(const std::string& executablePath)
+{
+    const std::string beside = ReadmeBesideExecutable(executablePath);
+    if (fs::fileExists(beside))
+        return beside;
+    const std::string installed = ReadmeInstalled(executablePath);
+    return fs::fileExists(installed) ? installed : beside;
+}
+
+} // namespace pelmorra

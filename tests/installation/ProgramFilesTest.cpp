@@ -1,0 +1,130 @@
+#include "installation/ProgramFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "Doubles.h"
+#include "installation/Settings.h"
+
+namespace pelmorra {
+namespace {
+
+TEST(SettingsPlace, BesideTheExecutableUnlessItsFolderIsClosedAndHoldsNoFile)
+{
+    const std::string beside = "/usr/bin/Pelmorra.INI";
+    const struct {
+        const char* name;
+        bool writable;
+        bool exists;
+        const char* xdg;
+        const char* home;
+        std::string expected;
+    } cases[] = {
+        {"writable folder", true, false, "/x", "/home/p", beside},
+        {"writable folder with the file", true, true, "/x", "/home/p", beside},
+        {"closed folder that holds the file", false, true, "/x", "/home/p", beside},
+        {"closed folder, XDG_CONFIG_HOME set", false, false, "/x/conf", "/home/p", "/x/conf/Pelmorra/Pelmorra.INI"},
+        {"closed folder, XDG_CONFIG_HOME with separator", false, false, "/x/conf/", "/home/p", "/x/conf/Pelmorra/Pelmorra.INI"},
+        {"closed folder, XDG_CONFIG_HOME unset", false, false, "", "/home/p", "/home/p/.config/Pelmorra/Pelmorra.INI"},
+        {"closed folder, relative XDG_CONFIG_HOME is ignored", false, false, "conf", "/home/p/", "/home/p/.config/Pelmorra/Pelmorra.INI"},
+        {"closed folder, no configuration folder at all", false, false, "", "", beside},
+    };
+    for (const auto& c : cases) {
+        const SettingsPlaceFacts facts{beside, c.writable, c.exists, c.xdg, c.home};
+        EXPECT_EQ(ChooseSettingsFile(facts), c.expected) << c.name;
+    }
+    // The file keeps the name the executable gives it.
+    EXPECT_EQ(ChooseSettingsFile({"/usr/bin/MY.TOOL.INI", false, false, "/c", ""}), "/c/Pelmorra/MY.TOOL.INI");
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class InstalledSettings : public ::testing::Test {
+protected:
+    test::TempFolder root;
+    ScopedEnvironment config{"XDG_CONFIG_HOME", root / "config"};
+    test::TemporaryPrefix prefix;
+    test::EventLog log;
+    test::FakeView view{log};
+    test::ScriptedDialogs dialogs{log};
+};
+
+TEST_F(InstalledSettings, ExecutableInAFolderItCannotWriteKeepsItsSettingsInTheConfigurationFolder)
+{
+    // A folder that does not exist cannot be written, whoever runs the test.
+    const std::string executable = root / "usr/bin/Pelmorra";
+    EXPECT_EQ(SettingsFileLocation(executable), root / "config/Pelmorra/Pelmorra.INI");
+
+    view.gameFolder = "/games/ut2004/";
+    view.destination = root.path();
+    view.editionIndex = 1;
+    SaveSettings(view, executable);
+    EXPECT_EQ(test::readFile(root / "config/Pelmorra/Pelmorra.INI").substr(0, 20), "[Pelmorra Settings]\r");
+    EXPECT_FALSE(test::entryExists(root / "usr"));
+
+    test::FakeView next{log};
+    LoadSettings(next, dialogs, executable, prefix.drives());
+    EXPECT_EQ(next.gameFolder, "/games/ut2004/");
+    EXPECT_EQ(next.editionIndex, 1);
+}
+
+TEST_F(InstalledSettings, FileBesideTheExecutableStaysInUse)
+{
+    test::makeFolder(root / "game");
+    test::makeFolder(root / "game/System");
+    const std::string executable = root / "game/System/Pelmorra";
+    test::writeFile(root / "game/System/Pelmorra.INI",
+                    "[Pelmorra Settings]\r\nScreen Shot Dir=" + root.path() + "\r\nGameType=2\r\n");
+    EXPECT_EQ(SettingsFileLocation(executable), root / "game/System/Pelmorra.INI");
+
+    LoadSettings(view, dialogs, executable, prefix.drives());
+    EXPECT_EQ(view.editionIndex, 2);
+    SaveSettings(view, executable);
+    EXPECT_FALSE(test::entryExists(root / "config"));
+}
+
+TEST(Readme, BesideTheExecutableFirstThenTheInstalledDocumentation)
+{
+    test::TempFolder root;
+    test::makeFolder(root / "bin");
+    const std::string executable = root / "bin/Pelmorra";
+    const std::string installed = root / "share/doc/pelmorra/Pelmorra.txt";
+    EXPECT_EQ(ReadmeInstalled(executable), root / "bin/../share/doc/pelmorra/Pelmorra.txt");
+
+    // Neither exists: the path beside the executable, whose absence the opener reports.
+    EXPECT_EQ(ReadmeLocation(executable), root / "bin/Pelmorra.txt");
+
+    test::makeFolder(root / "share");
+    test::makeFolder(root / "share/doc");
+    test::makeFolder(root / "share/doc/pelmorra");
+    test::writeFile(installed, "readme");
+    EXPECT_EQ(ReadmeLocation(executable), ReadmeInstalled(executable));
+
+    test::writeFile(root / "bin/Pelmorra.txt", "readme");
+    EXPECT_EQ(ReadmeLocation(executable), root / "bin/Pelmorra.txt");
+}
+
+} // namespace
+} // namespace pelmorra
