@@ -11,13 +11,22 @@ namespace pelmorra::artwork {
 
 namespace {
 
-// A shield in the edition's colour with its short name, drawn so no image files need shipping.
-QPixmap editionIcon(const QColor& top, const QColor& bottom, const QString& text)
+// A transparent pixmap of the logical size, with device pixels for the ratio given.
+QPixmap blankPixmap(const QSize& logical, qreal devicePixelRatio)
 {
-    QPixmap pixmap(32, 32);
+    QPixmap pixmap(logical * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+// A shield in the edition's colour with its short name, drawn so no image files need shipping.
+QPixmap editionIcon(const QColor& top, const QColor& bottom, const QString& text, qreal devicePixelRatio)
+{
+    QPixmap pixmap = blankPixmap(QSize(32, 32), devicePixelRatio);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
 
     QPainterPath shield;
     shield.moveTo(3, 2);
@@ -45,21 +54,23 @@ QPixmap editionIcon(const QColor& top, const QColor& bottom, const QString& text
 
 } // namespace
 
-QList<QPixmap> editionIcons()
+QList<QPixmap> editionIcons(qreal devicePixelRatio)
 {
     return {
-        editionIcon(QColor(230, 120, 30), QColor(120, 40, 10), QStringLiteral("2K4")),
-        editionIcon(QColor(60, 140, 220), QColor(20, 50, 110), QStringLiteral("2K3")),
-        editionIcon(QColor(170, 170, 170), QColor(70, 70, 70), QStringLiteral("UT")),
+        editionIcon(QColor(230, 120, 30), QColor(120, 40, 10), QStringLiteral("2K4"), devicePixelRatio),
+        editionIcon(QColor(60, 140, 220), QColor(20, 50, 110), QStringLiteral("2K3"), devicePixelRatio),
+        editionIcon(QColor(170, 170, 170), QColor(70, 70, 70), QStringLiteral("UT"), devicePixelRatio),
     };
 }
 
-QIcon programIcon()
+QPixmap programIconPixmap(int side)
 {
-    QPixmap pixmap(32, 32);
+    QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Drawn on a 32-unit grid, scaled to the side asked for.
+    painter.scale(side / 32.0, side / 32.0);
     // A picture frame with a crosshair: screenshots of a shooter.
     painter.setBrush(QColor(40, 60, 90));
     painter.setPen(QPen(QColor(15, 20, 30), 1.5));
@@ -71,13 +82,20 @@ QIcon programIcon()
     painter.drawLine(QPointF(16, 20), QPointF(16, 25));
     painter.drawLine(QPointF(7, 16), QPointF(12, 16));
     painter.drawLine(QPointF(20, 16), QPointF(25, 16));
-    return QIcon(pixmap);
+    return pixmap;
 }
 
-QPixmap productPicture(const QSize& size)
+QIcon programIcon()
 {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
+    QIcon icon;
+    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(programIconPixmap(side));
+    return icon;
+}
+
+QPixmap productPicture(const QSize& size, qreal devicePixelRatio)
+{
+    QPixmap pixmap = blankPixmap(size, devicePixelRatio);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     // A rounded tile that keeps clear of the picture's lower edge, where the copyright line
@@ -91,8 +109,10 @@ QPixmap productPicture(const QSize& size)
     painter.setPen(QPen(QColor(20, 20, 30), 1));
     painter.drawRoundedRect(tile, 8, 8);
     const int side = static_cast<int>(std::min(tile.width(), tile.height()) * 0.7);
-    const QPixmap icon = programIcon().pixmap(32, 32).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    painter.drawPixmap(QPointF(tile.center().x() - icon.width() / 2.0, tile.center().y() - icon.height() / 2.0), icon);
+    // The icon drawn afresh at the size it is shown, not a small one enlarged.
+    QPixmap icon = programIconPixmap(qRound(side * devicePixelRatio));
+    icon.setDevicePixelRatio(devicePixelRatio);
+    painter.drawPixmap(QPointF(tile.center().x() - side / 2.0, tile.center().y() - side / 2.0), icon);
     return pixmap;
 }
 

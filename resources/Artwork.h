@@ -4,13 +4,18 @@
 #include <QList>
 #include <QPixmap>
 
+// The program's pictures, drawn in code so that every size (and every device pixel ratio) is
+// sharp: the window shows them, and the build renders the installed icons from the same code.
 namespace pelmorra::artwork {
 
-// The three 32x32 edition icons in edition order (UT2004, UT2003, UT).
-QList<QPixmap> editionIcons();
-// The program's main icon.
+// The three 32x32 edition icons in edition order (UT2004, UT2003, UT), drawn at the device pixel
+// ratio given (a ratio of 2 gives 64x64 device pixels standing for 32x32).
+QList<QPixmap> editionIcons(qreal devicePixelRatio = 1.0);
+// The program's main icon, side x side pixels.
+QPixmap programIconPixmap(int side);
+// The program's main icon at the usual icon sizes from 16 to 256 pixels.
 QIcon programIcon();
-// The About window's product picture.
-QPixmap productPicture(const QSize& size);
+// The About window's product picture, size in device-independent pixels.
+QPixmap productPicture(const QSize& size, qreal devicePixelRatio = 1.0);
 
 } // namespace pelmorra::artwork

@@ -83,7 +83,8 @@ void TFormAbout::createControls()
 
     ProgramIcon = new QLabel(Panel1);
     ProgramIcon->setGeometry(2, 8, 111, 116);
-    ProgramIcon->setPixmap(artwork::productPicture(QSize(111, 116)));
+    // Drawn at the size it is shown and at the screen's device pixel ratio: nothing is enlarged.
+    ProgramIcon->setPixmap(artwork::productPicture(ProgramIcon->size(), devicePixelRatioF()));
     ProgramIcon->setScaledContents(true);
 
     ProductName = new QLabel(QStringLiteral("Product Name"), Panel1);

@@ -127,8 +127,9 @@ void TFormMain::createControls()
 
     ImageIcon = new QLabel(client);
     ImageIcon->setGeometry(8, 16, 32, 32);
-    ImageListIcons = artwork::editionIcons();
-    ImageIcon->setPixmap(artwork::programIcon().pixmap(32, 32));
+    // Drawn at the screen's device pixel ratio, so they stay sharp on a high-density screen.
+    ImageListIcons = artwork::editionIcons(devicePixelRatioF());
+    ImageIcon->setPixmap(artwork::programIcon().pixmap(QSize(32, 32), devicePixelRatioF()));
 
     lblCheckForUpdates = new ClickableLabel(QStringLiteral("Check For Updates"), client);
     {

@@ -43,6 +43,8 @@ int main(int argc, char* argv[])
     PelmorraApplication app(argc, argv);
     pelmorra::InstallFontSubstitutions();
     app.setWindowIcon(pelmorra::artwork::programIcon());
+    // Lets the desktop match the window to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PELMORRA_APP_ID));
     app.setQuitOnLastWindowClosed(false); // the main window asks for the end itself
 
     const std::string executablePath = QCoreApplication::applicationFilePath().toStdString();

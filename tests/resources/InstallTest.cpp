@@ -1,0 +1,134 @@
+// The program installed like a Linux application: what `cmake --install` puts where, and whether
+// the desktop entry and the AppStream metainfo pass the freedesktop validators.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "TestFiles.h"
+#include "installation/ProgramFiles.h"
+
+namespace pelmorra {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+const std::string kAppId = PELMORRA_APP_ID;
+
+// Runs a command line of our own making, its output into a file; the exit status and the output.
+struct CommandResult {
+    int status;
+    std::string output;
+};
+
+CommandResult run(const std::string& commandLine, const test::TempFolder& scratch)
+{
+    const std::string log = scratch / "command.log";
+    const int status = std::system((commandLine + " >'" + log + "' 2>&1").c_str());
+    return {status, test::readFile(log)};
+}
+
+// The full path of a program found on PATH, or empty.
+std::string findOnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "/usr/bin:/bin";
+    while (!rest.empty()) {
+        const auto colon = rest.find(':');
+        const std::string folder = rest.substr(0, colon);
+        rest = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
+        const stdfs::path candidate = stdfs::path(folder) / program;
+        std::error_code ignored;
+        if (!folder.empty() && stdfs::is_regular_file(candidate, ignored))
+            return candidate.string();
+    }
+    return {};
+}
+
+class InstalledTree : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        scratch = new test::TempFolder;
+        prefix = new test::TempFolder;
+        installed = run(std::string("'") + PELMORRA_CMAKE_COMMAND + "' --install '" + PELMORRA_BUILD_DIR +
+                            "' --prefix '" + prefix->path() + "'",
+                        *scratch);
+    }
+    static void TearDownTestSuite()
+    {
+        delete prefix;
+        delete scratch;
+    }
+    void SetUp() override { ASSERT_EQ(installed.status, 0) << installed.output; }
+
+    static std::string at(const std::string& relative) { return (*prefix) / relative; }
+
+    static inline test::TempFolder* scratch = nullptr;
+    static inline test::TempFolder* prefix = nullptr;
+    static inline CommandResult installed{};
+};
+
+TEST_F(InstalledTree, HoldsTheProgramReadmeDesktopEntryMetainfoAndManPage)
+{
+    const std::string bin = std::string(PELMORRA_BINDIR) + "/";
+    const std::string data = std::string(PELMORRA_DATADIR) + "/";
+    for (const std::string& file : {bin + "Pelmorra", std::string(PELMORRA_DOCDIR) + "/Pelmorra.txt",
+                                    data + "applications/" + kAppId + ".desktop",
+                                    data + "metainfo/" + kAppId + ".metainfo.xml",
+                                    std::string(PELMORRA_MANDIR) + "/man1/Pelmorra.1"})
+        EXPECT_TRUE(stdfs::is_regular_file(at(file))) << file;
+
+    const auto permissions = stdfs::status(at(bin + "Pelmorra")).permissions();
+    EXPECT_NE(permissions & stdfs::perms::others_exec, stdfs::perms::none);
+}
+
+TEST_F(InstalledTree, IconsAreRenderedAtTheSizeTheirFolderNames)
+{
+    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const std::string file = at(std::string(PELMORRA_DATADIR) + "/icons/hicolor/" + std::to_string(side) + "x" +
+                                    std::to_string(side) + "/apps/" + kAppId + ".png");
+        const QImage icon(QString::fromStdString(file));
+        ASSERT_FALSE(icon.isNull()) << file;
+        EXPECT_EQ(icon.size(), QSize(side, side)) << file;
+        EXPECT_TRUE(icon.hasAlphaChannel()) << file;
+        // Drawn, not blank: the corner is transparent, the centre is not.
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << file;
+        EXPECT_GT(qAlpha(icon.pixel(side / 2, side / 2)), 0) << file;
+    }
+}
+
+TEST_F(InstalledTree, InstalledProgramFindsTheInstalledReadme)
+{
+    const std::string executable = at(std::string(PELMORRA_BINDIR) + "/Pelmorra");
+    EXPECT_EQ(stdfs::weakly_canonical(ReadmeLocation(executable)),
+              stdfs::weakly_canonical(at(std::string(PELMORRA_DOCDIR) + "/Pelmorra.txt")));
+}
+
+TEST_F(InstalledTree, DesktopEntryAndMetainfoPassTheirValidators)
+{
+    const std::string desktopValidator = findOnPath("desktop-file-validate");
+    const std::string appstream = findOnPath("appstreamcli");
+    if (desktopValidator.empty() || appstream.empty())
+        GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) or appstreamcli (appstream) is not "
+                        "installed; ./build.sh installs both";
+
+    const auto entry = run("'" + desktopValidator + "' '" + at(std::string(PELMORRA_DATADIR) + "/applications/" +
+                                                                kAppId + ".desktop") + "'",
+                           *scratch);
+    EXPECT_EQ(entry.status, 0) << entry.output;
+    // The validator reports hints and warnings with exit status 0; the entry has none.
+    EXPECT_EQ(entry.output, "");
+
+    const auto metainfo = run("'" + appstream + "' validate --no-net --pedantic '" +
+                                  at(std::string(PELMORRA_DATADIR) + "/metainfo/" + kAppId + ".metainfo.xml") + "'",
+                              *scratch);
+    EXPECT_EQ(metainfo.status, 0) << metainfo.output;
+}
+
+} // namespace
+} // namespace pelmorra
