@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_VERSION "${PELMORRA_FILE_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Ferrowind Software")
 set(CPACK_PACKAGE_CONTACT "Ferrowind Software <support@ferrowind.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Convert Unreal Tournament screenshots to JPEG")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Pelmorra turns the screenshot bitmaps of Unreal Tournament 2004, 2003 and the original\n"
     "Unreal Tournament into JPEG files, beside the bitmap or in a folder of your choice, or\n"
     "moves the bitmaps there. It never overwrites a file and deletes a bitmap only once its\n"
