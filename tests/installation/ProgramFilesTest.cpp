@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "Doubles.h"
+#include "InstallationFixture.h"
 #include "installation/Settings.h"
 
 namespace pelmorra {
