@@ -12,6 +12,8 @@ namespace pelmorra {
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
+// Bytes an unpadded 24-bit bitmap may carry after its pixels (writers pad the file's end).
+constexpr std::uint64_t kUnpaddedSlack = 3;
 
 constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiRle8 = 1;
@@ -179,8 +181,11 @@ void BmpReader::read(const std::uint8_t* data, std::size_t size)
         const std::uint64_t rows = static_cast<std::uint64_t>(height);
         const std::uint64_t needed = stride * (rows - 1) + rowBytes;
         if (available < needed) {
-            if (bitsPerPixel == 24 && available >= rowBytes * rows)
-                stride = rowBytes; // rows written without padding
+            // Unpadded rows only when the data is exactly that long: a padded bitmap that lost
+            // bytes at its end would otherwise be read sheared.
+            const std::uint64_t unpadded = rowBytes * rows;
+            if (bitsPerPixel == 24 && available >= unpadded && available - unpadded <= kUnpaddedSlack)
+                stride = rowBytes;
             else
                 fail("The bitmap's pixel data is truncated: it needs " + std::to_string(needed) +
                      " bytes, the file holds " + std::to_string(available) + ".");

@@ -32,9 +32,11 @@ namespace pelmorra {
 // - The palette holds the header's colour count (all 2^bits when it says 0, never more than
 //   2^bits); a core header's palette holds 3-byte entries, as many as fit before the pixel data
 //   up to 2^bits. A pixel whose colour index lies beyond the palette fails the read.
-// - Pixel rows are padded to 4 bytes. A 24-bit bitmap whose pixel data is too short for padded
-//   rows but holds width * 3 * height bytes is read with unpadded rows: some Unreal-engine games
-//   write their screenshots that way. The last row need not carry its padding.
+// - Pixel rows are padded to 4 bytes; the last row need not carry its padding. A 24-bit bitmap
+//   whose pixel data is too short for padded rows but holds exactly width * 3 * height bytes
+//   (at most 3 more) is read with unpadded rows: some Unreal-engine games write their
+//   screenshots that way. Any other length too short for padded rows is a truncated file, even
+//   when it would hold unpadded rows: read unpadded, its rows would shear.
 // - The pixel data starts at the file header's offset, which must lie after the headers and
 //   inside the file; the file header's size field and the image-size field are not trusted.
 // - Run-length pixels that no code sets (skipped by a delta, end-of-line or end-of-bitmap) take

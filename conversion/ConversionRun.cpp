@@ -15,25 +15,27 @@ namespace {
 constexpr int kConvertBeside = 0;
 constexpr int kMoveBitmap = 2;
 
-std::string countText(const char* verb, std::size_t k, std::size_t m)
-{
-    return std::string(verb) + " " + std::to_string(k) + " of " + std::to_string(m) + " files.";
-}
-
-// One step of a file whose failure is not reported: it only marks the file as failed, so that
-// its bitmap is not deleted, and the run goes on.
+// One step of a file whose failure does not stop the run: it marks the file as failed, so that
+// its bitmap is not deleted, keeps the first failure's message for the run's report, and the run
+// goes on.
 template <typename Step>
-void guarded(ScreenShotOutcome& outcome, Step&& step)
+void guarded(ScreenShotOutcome& outcome, const std::string& source, Step&& step)
 {
+    std::string reason;
     try {
         step();
+        return;
     } catch (const std::exception& error) {
-        if (!outcome.failed)
-            outcome.reason = error.what();
-        outcome.failed = true;
+        reason = error.what();
     } catch (...) {
-        outcome.failed = true;
+        reason = "Unknown failure.";
     }
+    if (outcome.failed)
+        return;
+    outcome.failed = true;
+    // The converter names the bitmap first; the report names it already.
+    const std::string named = source + ": ";
+    outcome.reason = reason.starts_with(named) ? reason.substr(named.size()) : reason;
 }
 
 // The destination text as the window holds it now. It may have been edited during the run, so
@@ -56,7 +58,7 @@ void moveBitmap(const ConversionHost& host, const std::string& source, ScreenSho
     if (host.renameWithTimestamp())
         target = folder + FileTimestampName(source) + paths::extension(source);
     outcome.target = freeName(target);
-    guarded(outcome, [&] { fs::moveFile(source, outcome.target); });
+    guarded(outcome, source, [&] { fs::moveFileOrThrow(source, outcome.target); });
 }
 
 // Converts the bitmap to a JPEG beside it or in the destination folder, then renames the JPEG
@@ -68,16 +70,16 @@ void convertBitmap(const ConversionHost& host, TBmpToJpeg& converter, const std:
                              ? paths::replaceExtension(source, ".jpg")
                              : destinationFolder(host) + paths::replaceExtension(paths::namePart(source), ".jpg");
     outcome.target = freeName(target);
-    guarded(outcome, [&] {
+    guarded(outcome, source, [&] {
         converter.BmpFile = source;
         converter.JpegFile = outcome.target;
         converter.Convert();
         if (host.renameWithTimestamp()) {
             const std::string renamed = freeName(paths::folderPart(outcome.target) + FileTimestampName(source)
                                                  + paths::extension(outcome.target));
-            // Unchecked: a rename that does not happen leaves the JPEG under its first name, and
-            // the bitmap then stays because nothing is found under the new one.
-            fs::moveFile(outcome.target, renamed);
+            // A rename that does not happen leaves the JPEG under its first name and fails the
+            // file, so the bitmap stays.
+            fs::moveFileOrThrow(outcome.target, renamed);
             outcome.target = renamed;
         }
     });
@@ -87,12 +89,7 @@ void convertBitmap(const ConversionHost& host, TBmpToJpeg& converter, const std:
 
 std::string ProgressText(std::size_t fileNumber, std::size_t count)
 {
-    return countText("Converting", fileNumber, count);
-}
-
-std::string FinalText(std::size_t count)
-{
-    return countText("Converted", count, count);
+    return "Converting " + std::to_string(fileNumber) + " of " + std::to_string(count) + " files.";
 }
 
 std::vector<std::string> ListScreenShots(ConversionHost& host)
@@ -119,21 +116,32 @@ ScreenShotOutcome HandleScreenShot(const ConversionHost& host, TBmpToJpeg& conve
         convertBitmap(host, converter, source, option, outcome);
     // The converter flushes its JPEG to disk before it returns, so a file at the target is a
     // complete JPEG; the file at the source is still there when the move did not happen.
-    if (!outcome.failed && fs::fileExists(outcome.target) && fs::fileExists(source))
-        guarded(outcome, [&] { outcome.sourceDeleted = fs::deleteFile(source); });
+    // A bitmap that cannot be deleted (read-only) stays beside its JPEG; the file is handled.
+    if (!outcome.failed && fs::fileExists(outcome.target) && fs::fileExists(source)) {
+        try {
+            outcome.sourceDeleted = fs::deleteFile(source);
+        } catch (...) {
+        }
+    }
     return outcome;
 }
 
-void ConvertScreenShots(ConversionHost& host, TBmpToJpeg& converter)
+RunReport ConvertScreenShots(ConversionHost& host, TBmpToJpeg& converter)
 {
     const std::vector<std::string> files = ListScreenShots(host);
-    const std::size_t count = files.size();
-    for (std::size_t k = 0; k < count; ++k) {
+    RunReport report;
+    report.listed = files.size();
+    for (std::size_t k = 0; k < files.size(); ++k) {
         // The window processes its events here: option, rename box and destination may change.
-        host.showProgress(ProgressText(k + 1, count));
-        HandleScreenShot(host, converter, files[k]);
+        host.showProgress(ProgressText(k + 1, files.size()));
+        const ScreenShotOutcome outcome = HandleScreenShot(host, converter, files[k]);
+        if (outcome.failed)
+            report.failures.push_back({files[k], outcome.reason});
+        else
+            ++report.handled;
     }
-    host.showStatus(FinalText(count));
+    host.showStatus(RunStatusText(report));
+    return report;
 }
 
 } // namespace pelmorra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conversion/RunReport.h"
+
 #include <string>
 #include <vector>
 
@@ -24,12 +26,14 @@ public:
 
     // Shows the progress text and lets the window repaint and process pending events.
     virtual void showProgress(const std::string& text) = 0;
-    // Shows the final text; no event processing needed.
+    // Shows the final text (RunStatusText of the report); no event processing needed.
     virtual void showStatus(const std::string& text) = 0;
 };
 
 // The whole batch: lists the edition's screenshot bitmaps and converts or moves each of them.
-void ConvertScreenShots(ConversionHost& host, TBmpToJpeg& converter);
+// No failure of a single file stops the run; each one is kept in the report it returns, and the
+// final status text says how many files failed.
+RunReport ConvertScreenShots(ConversionHost& host, TBmpToJpeg& converter);
 
 // The start of a run: appends the separator to both folder texts (written back to the host) and
 // lists the edition's screenshots below the game folder.
@@ -39,8 +43,8 @@ std::vector<std::string> ListScreenShots(ConversionHost& host);
 struct ScreenShotOutcome {
     bool moved = false;   // option 2: the file was moved unchanged, not converted
     std::string target;   // where the result should now be
-    bool failed = false;  // a guarded step failed; the source was not deleted
-    std::string reason;   // the first failure's message
+    bool failed = false;  // the conversion, the move or the renaming failed; the source stays
+    std::string reason;   // the first failure's message, without the source's path in front
     bool sourceDeleted = false;
 };
 
@@ -50,9 +54,8 @@ struct ScreenShotOutcome {
 // there. The run, the folder watch and the command line all go through here.
 ScreenShotOutcome HandleScreenShot(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source);
 
-// "Converting k of m files." and "Converted m of m files.".
+// "Converting k of m files."; the final text is RunStatusText of the run's report.
 std::string ProgressText(std::size_t fileNumber, std::size_t count);
-std::string FinalText(std::size_t count);
 
 // Full paths of every entry matching the mask, in enumeration order.
 std::vector<std::string> ListFiles(const std::string& mask);

@@ -34,6 +34,8 @@ bool createDirectories(std::string_view path);
 // copied (keeping its modification time), flushed to disk, and only then the source deleted.
 // Returns false when nothing was moved.
 bool moveFile(std::string_view from, std::string_view to);
+// The same move; throws when nothing was moved, naming both paths and the system's reason.
+void moveFileOrThrow(std::string_view from, std::string_view to);
 
 // Deletes a file. Refuses a read-only file (no write permission for its owner), as Windows
 // refuses a file with the read-only attribute. Returns false when nothing was deleted.

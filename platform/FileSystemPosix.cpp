@@ -138,7 +138,8 @@ bool writeAll(int handle, const std::uint8_t* data, std::size_t size, int& error
     return true;
 }
 
-bool copyContents(int from, int to)
+// 0 or the system's error number.
+int copyContents(int from, int to)
 {
     std::vector<std::uint8_t> buffer(1 << 16);
     for (;;) {
@@ -146,41 +147,46 @@ bool copyContents(int from, int to)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return errno;
         }
         if (got == 0)
-            return true;
+            return 0;
         int error = 0;
         if (!writeAll(to, buffer.data(), static_cast<std::size_t>(got), error))
-            return false;
+            return error;
     }
 }
 
 // Copies a regular file to a new target on another file system, keeping its permission bits and
 // times, flushes the copy to disk and only then deletes the source. On any failure the copy is
-// removed again and the source stays.
-bool moveAcrossFileSystems(const std::string& source, const std::string& target, const struct stat& info)
+// removed again and the source stays. 0 or the system's error number.
+int moveAcrossFileSystems(const std::string& source, const std::string& target, const struct stat& info)
 {
     const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (from < 0)
-        return false;
+        return errno;
     const int to = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (to < 0) {
+        const int error = errno;
         ::close(from);
-        return false;
+        return error;
     }
     const std::array<struct timespec, 2> times{info.st_atim, info.st_mtim};
-    bool copied = copyContents(from, to) && ::fchmod(to, info.st_mode & 0777) == 0
-                  && ::futimens(to, times.data()) == 0 && ::fsync(to) == 0;
-    copied = ::close(to) == 0 && copied;
+    int error = copyContents(from, to);
+    if (error == 0 && (::fchmod(to, info.st_mode & 0777) != 0 || ::futimens(to, times.data()) != 0 ||
+                       ::fsync(to) != 0))
+        error = errno;
+    if (::close(to) != 0 && error == 0)
+        error = errno;
     ::close(from);
-    if (copied) {
+    if (error == 0) {
         syncFolderOf(target);
         if (::unlink(source.c_str()) == 0)
-            return true;
+            return 0;
+        error = errno;
     }
     ::unlink(target.c_str());
-    return false;
+    return error;
 }
 
 // Renames without ever replacing target; 0 or the system's error number.
@@ -282,19 +288,30 @@ bool createDirectories(std::string_view path)
     return directoryExists(path);
 }
 
-bool moveFile(std::string_view from, std::string_view to)
+void moveFileOrThrow(std::string_view from, std::string_view to)
 {
     const std::string source = resolve(from);
     const std::string target = resolve(to);
     struct stat info {};
-    if (::lstat(source.c_str(), &info) != 0 || entryExists(target))
-        return false;
-    const int error = renameWithoutReplacing(source, target, S_ISDIR(info.st_mode));
-    if (error == 0)
-        return true;
+    if (::lstat(source.c_str(), &info) != 0)
+        throw fileError("Cannot move", source, errno);
+    if (entryExists(target))
+        throw fileError("Cannot move \"" + source + "\" to", target, EEXIST);
+    int error = renameWithoutReplacing(source, target, S_ISDIR(info.st_mode));
     if (error == EXDEV && S_ISREG(info.st_mode))
-        return moveAcrossFileSystems(source, target, info);
-    return false;
+        error = moveAcrossFileSystems(source, target, info);
+    if (error != 0)
+        throw fileError("Cannot move \"" + source + "\" to", target, error);
+}
+
+bool moveFile(std::string_view from, std::string_view to)
+{
+    try {
+        moveFileOrThrow(from, to);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 bool deleteFile(std::string_view path)

@@ -50,6 +50,8 @@ std::string toStd(const QString& text)
 constexpr int kClientWidth = 488;
 constexpr int kClientHeight = 245;
 constexpr int kStatusBarHeight = 19;
+// Failed files listed in the status bar's tooltip and information box; the rest are counted.
+constexpr std::size_t kFailuresShown = 20;
 
 } // namespace
 
@@ -267,6 +269,9 @@ void TFormMain::connectHandlers()
     // Enter and Escape are the window's, whichever control has the focus.
     for (QWidget* child : centralWidget()->findChildren<QWidget*>())
         child->installEventFilter(this);
+    // A double click anywhere on the status bar shows the last run's failures.
+    statusBar()->installEventFilter(this);
+    StatusBar1->installEventFilter(this);
 }
 
 void TFormMain::guarded(const std::function<void()>& handler)
@@ -285,6 +290,10 @@ QString TFormMain::statusText() const
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == StatusBar1 || watched == statusBar())) {
+        guarded([this] { StatusBar1DblClick(); });
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
@@ -341,7 +350,27 @@ void TFormMain::Go1Click()
 
 void TFormMain::ConvertScreenShots()
 {
-    pelmorra::ConvertScreenShots(*view_, BmpToJpeg1);
+    // The progress texts replace the last run's final text, and with it its failures.
+    showRunFailures({});
+    showRunFailures(pelmorra::ConvertScreenShots(*view_, BmpToJpeg1));
+}
+
+void TFormMain::showRunFailures(const RunReport& report)
+{
+    if (report.failures.empty()) {
+        runFailures_.clear();
+        StatusBar1->setToolTip(QString());
+        return;
+    }
+    const std::string lines = RunFailureLines(report, kFailuresShown);
+    runFailures_ = RunStatusText(report) + "\n\n" + lines;
+    StatusBar1->setToolTip(toQt(lines + "\n\nDouble-click for this list in a window."));
+}
+
+void TFormMain::StatusBar1DblClick()
+{
+    if (!runFailures_.empty())
+        services_.dialogs.information(runFailures_);
 }
 
 void TFormMain::RadioGroupOptionClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/BmpToJpg.h"
+#include "conversion/RunReport.h"
 #include "ui/Services.h"
 
 #include <QList>
@@ -81,6 +82,8 @@ public:
     void miCheckForUpdateClick(bool hasSender);
     void lblCheckForUpdatesClick();
     void tmrGetUpdateTimer();
+    // Shows which files of the last run failed and why; nothing when none failed.
+    void StatusBar1DblClick();
 
     bool CheckForUpdate();
     void GetUpdate();
@@ -100,12 +103,14 @@ private:
     void FormCreate();
     void FormDestroy();
     void ConvertScreenShots();
+    void showRunFailures(const RunReport& report);
     DrivePaths drives() const;
     // Runs a handler; an error that escapes it goes to the default error report.
     void guarded(const std::function<void()>& handler);
 
     Services& services_;
     std::unique_ptr<MainWindowView> view_;
+    std::string runFailures_; // the last run's failures as the information box shows them
 };
 
 } // namespace pelmorra

@@ -181,6 +181,53 @@ TEST(BmpReader, TwentyFourBitRowsWithoutPaddingAreReadUnpaddedOnlyWhenPaddedRows
     EXPECT_THROW(reader.read(indexed.data(), indexed.size()), Error);
 }
 
+// A padded bitmap that lost bytes at its end must not pass for an unpadded one: read unpadded,
+// its rows shear and its colours rotate, and the run would delete the only copy.
+struct PixelDataLength {
+    const char* name;
+    int width;
+    int height;
+    bool padded;   // the rows as written
+    long change;   // bytes added to (or, negative, cut from) the end of the file
+    bool readable;
+};
+
+class TwentyFourBitLength : public ::testing::TestWithParam<PixelDataLength> {};
+
+TEST_P(TwentyFourBitLength, ReadsUnpaddedRowsOnlyWhenTheLengthIsExact)
+{
+    const PixelDataLength& c = GetParam();
+    const Picture picture = gradientPicture(c.width, c.height);
+    std::vector<std::uint8_t> bytes = makeBitmap(picture, {.paddedRows = c.padded});
+    bytes.resize(static_cast<std::size_t>(static_cast<long>(bytes.size()) + c.change), 0);
+    const ExactBytes exact(bytes);
+    BmpReader reader;
+    if (c.readable) {
+        reader.read(exact.data.get(), exact.size);
+        EXPECT_EQ(largestDifference(takeRows(reader), picture), 0);
+    } else {
+        try {
+            reader.read(exact.data.get(), exact.size);
+            FAIL() << "read a truncated bitmap";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("truncated"), std::string::npos) << e.what();
+        }
+    }
+}
+
+const PixelDataLength kPixelDataLengths[] = {
+    {"UnpaddedExact", 7, 5, false, 0, true},
+    {"UnpaddedWithThreeBytesMore", 7, 5, false, 3, true},
+    {"UnpaddedWithFourBytesMoreIsATruncatedPaddedFile", 7, 5, false, 4, false},
+    {"PaddedLastRowWithoutPadding", 7, 5, true, -3, true},
+    {"PaddedMissingFourBytes", 7, 5, true, -4, false},
+    {"ScreenWidePaddedMissingTenBytes", 1366, 16, true, -10, false},
+    {"ScreenWideUnpadded", 1366, 16, false, 0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bitmaps, TwentyFourBitLength, ::testing::ValuesIn(kPixelDataLengths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // -- 16-bit widening --------------------------------------------------------------------------
 
 std::vector<std::uint8_t> sixteenBit(const std::vector<std::uint16_t>& pixels, std::uint32_t compression,

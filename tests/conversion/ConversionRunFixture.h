@@ -67,7 +67,7 @@ protected:
         test::setModificationTime(path, modified);
     }
 
-    void run() { ConvertScreenShots(host, converter); }
+    RunReport run() { return ConvertScreenShots(host, converter); }
 
     // Entry names of a folder, sorted.
     static std::vector<std::string> names(const std::string& folder)

@@ -46,7 +46,7 @@ TEST_F(RunFixture, DamagedPngStaysAndIsCounted)
     test::writeFile(shots() + "Shot00001.png", png);
     run();
     EXPECT_EQ(names(shots()), Names{"Shot00001.png"});
-    EXPECT_EQ(host.statuses, Names{"Converted 1 of 1 files."});
+    EXPECT_EQ(host.statuses, Names{"Converted 0 of 1 files. 1 failed."});
 }
 
 TEST_F(RunFixture, MoveOptionMovesThePngUnchanged)

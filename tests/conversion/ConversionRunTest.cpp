@@ -35,13 +35,51 @@ TEST_F(RunFixture, MissingDestinationFolderFailsEveryFileAndKeepsEveryBitmap)
         host.progress.clear();
         host.statuses.clear();
 
-        run();
+        const RunReport report = run();
 
         EXPECT_EQ(names(shots()), (Names{"Shot00001.bmp", "Shot00002.bmp"}));
         EXPECT_FALSE(test::entryExists(root / "Missing"));
         EXPECT_EQ(host.progress, (Names{"Converting 1 of 2 files.", "Converting 2 of 2 files."}));
-        EXPECT_EQ(host.statuses, Names{"Converted 2 of 2 files."});
+        EXPECT_EQ(host.statuses, Names{"Converted 0 of 2 files. 2 failed."});
+        ASSERT_EQ(report.failures.size(), 2u);
+        EXPECT_EQ(report.failures[1].path, shots() + "Shot00002.bmp");
+        EXPECT_NE(report.failures[1].reason.find(root / "Missing/Shot00002"), std::string::npos)
+            << report.failures[1].reason;
+        EXPECT_NE(report.failures[1].reason.find("No such file or directory"), std::string::npos)
+            << report.failures[1].reason;
     }
+}
+
+TEST_F(RunFixture, GoodFilesEndWithTheUnchangedFinalText)
+{
+    screenshot(shots() + "Shot00001.bmp");
+    screenshot(shots() + "Shot00002.bmp");
+    const RunReport report = run();
+    EXPECT_EQ(names(shots()), (Names{"Shot00001.jpg", "Shot00002.jpg"}));
+    EXPECT_EQ(host.statuses, Names{"Converted 2 of 2 files."});
+    EXPECT_EQ(report.listed, 2u);
+    EXPECT_EQ(report.handled, 2u);
+    EXPECT_TRUE(report.failures.empty());
+}
+
+// A padded 24-bit screenshot that lost a few bytes at its end is refused; its bitmap stays and
+// the run says so, while the good files around it are converted.
+TEST_F(RunFixture, OneBrokenBitmapAmongGoodOnesIsReportedAndStays)
+{
+    screenshot(shots() + "Shot00001.bmp");
+    std::vector<std::uint8_t> truncated = test::makeBitmap(test::gradientPicture(1366, 16));
+    truncated.resize(truncated.size() - 10);
+    test::writeFile(shots() + "Shot00002.bmp", truncated);
+    screenshot(shots() + "Shot00003.bmp");
+
+    const RunReport report = run();
+
+    EXPECT_EQ(names(shots()), (Names{"Shot00001.jpg", "Shot00002.bmp", "Shot00003.jpg"}));
+    EXPECT_EQ(test::readFile(shots() + "Shot00002.bmp").size(), truncated.size());
+    EXPECT_EQ(host.statuses, Names{"Converted 2 of 3 files. 1 failed."});
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_EQ(report.failures[0].path, shots() + "Shot00002.bmp");
+    EXPECT_EQ(report.failures[0].reason.find("The bitmap's pixel data is truncated"), 0u) << report.failures[0].reason;
 }
 
 TEST_F(RunFixture, InvalidBitmapStaysAndLeavesNoJpegSoTheNextRunTakesTheFirstName)
@@ -49,7 +87,7 @@ TEST_F(RunFixture, InvalidBitmapStaysAndLeavesNoJpegSoTheNextRunTakesTheFirstNam
     test::writeFile(shots() + "Shot00001.bmp", "this is no bitmap");
     run();
     EXPECT_EQ(names(shots()), Names{"Shot00001.bmp"});
-    EXPECT_EQ(host.statuses, Names{"Converted 1 of 1 files."});
+    EXPECT_EQ(host.statuses, Names{"Converted 0 of 1 files. 1 failed."});
 
     screenshot(shots() + "Shot00001.bmp"); // the game writes it again, readable this time
     run();
@@ -64,6 +102,7 @@ TEST_F(RunFixture, ReadOnlyBitmapIsConvertedButStays)
     run();
     EXPECT_EQ(names(shots()), (Names{"Shot00001.bmp", "Shot00001.jpg"}));
     EXPECT_TRUE(isJpeg(shots() + "Shot00001.jpg"));
+    EXPECT_EQ(host.statuses, Names{"Converted 1 of 1 files."}); // converted: handled
 }
 
 TEST_F(RunFixture, WriteThatFailsHalfWayLeavesTheBitmapAndNoPartialJpeg)
@@ -78,7 +117,7 @@ TEST_F(RunFixture, WriteThatFailsHalfWayLeavesTheBitmapAndNoPartialJpeg)
     EXPECT_EQ(names(shots()), Names{"Shot00001.bmp"});
     EXPECT_EQ(test::readFile(shots() + "Shot00001.bmp"), bitmap);
     EXPECT_EQ(names(drop()), Names{});
-    EXPECT_EQ(host.statuses, Names{"Converted 1 of 1 files."});
+    EXPECT_EQ(host.statuses, Names{"Converted 0 of 1 files. 1 failed."});
 }
 
 // Edition 0 lists ScreenShots, every other value the system folder; names in any letter case.
@@ -113,7 +152,7 @@ TEST_F(RunFixture, FolderMatchingTheMaskIsCountedNotConvertedButMoved)
 
     run();
     EXPECT_EQ(names(shots()), (Names{"Shot00001.jpg", "ShotFolder.bmp"}));
-    EXPECT_EQ(host.statuses, Names{"Converted 2 of 2 files."});
+    EXPECT_EQ(host.statuses, Names{"Converted 1 of 2 files. 1 failed."});
 
     host.mode = 2;
     run();

@@ -1,3 +1,4 @@
+#include "platform/Error.h"
 #include "platform/FileSystem.h"
 
 #include "TestFiles.h"
@@ -55,6 +56,35 @@ TEST_F(Move, FailsWithoutTouchingAnythingWhenSourceOrTargetFolderIsMissing)
     EXPECT_FALSE(moveFile(root / "System/Shot00001.bmp", root / "Missing/Shot00001.bmp"));
     EXPECT_EQ(test::readFile(root / "System/Shot00001.bmp"), "first");
     EXPECT_TRUE(test::namesInEnumerationOrder(root / "Drop").empty());
+}
+
+TEST_F(Move, ThrowingFormNamesThePathsAndTheSystemsReason)
+{
+    struct Case {
+        std::string from;
+        std::string to;
+        std::string expected;
+    };
+    test::writeFile(root / "Drop/Shot00001.bmp", "already there");
+    const Case cases[] = {
+        {root / "System/Shot00002.bmp", root / "Drop/Shot00002.bmp",
+         "Cannot move \"" + root / "System/Shot00002.bmp\": No such file or directory"},
+        {root / "System/Shot00001.bmp", root / "Missing/Shot00001.bmp",
+         "Cannot move \"" + root / "System/Shot00001.bmp\" to \"" + root / "Missing/Shot00001.bmp\": No such file or directory"},
+        {root / "System/Shot00001.bmp", root / "drop/shot00001.BMP",
+         "Cannot move \"" + root / "System/Shot00001.bmp\" to \"" + root / "Drop/Shot00001.bmp\": File exists"},
+    };
+    for (const Case& c : cases) {
+        try {
+            moveFileOrThrow(c.from, c.to);
+            ADD_FAILURE() << "moved " << c.from;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.expected);
+        }
+    }
+    EXPECT_EQ(test::readFile(root / "System/Shot00001.bmp"), "first");
+    moveFileOrThrow(root / "system/shot00001.bmp", root / "Drop/Shot00002.bmp");
+    EXPECT_EQ(test::readFile(root / "Drop/Shot00002.bmp"), "first");
 }
 
 TEST(MoveAcrossFileSystems, CopiesKeepsTheTimeAndModeThenDeletesTheSource)

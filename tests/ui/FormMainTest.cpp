@@ -50,6 +50,7 @@ TEST_P(GoTriggers, ConvertEveryShotAndReportTheFinalCount)
     EXPECT_EQ(filesIn(QStringLiteral("game/ScreenShots")),
               QStringList({QStringLiteral("Shot00001.jpg"), QStringLiteral("Shot00002.jpg")}));
     EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(form.StatusBar1->toolTip(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,6 +63,37 @@ INSTANTIATE_TEST_SUITE_P(
         GoTrigger{"EnterOnRadioButton", [](TFormMain& f) { QTest::keyClick(f.RadioGroupOption->button(0), Qt::Key_Return); }},
         GoTrigger{"EnterOnCheckBox", [](TFormMain& f) { QTest::keyClick(f.cbxAutoUpdateCheck, Qt::Key_Return); }}),
     [](const ::testing::TestParamInfo<GoTrigger>& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, AFailedFileIsCountedAndItsReasonShownFromTheStatusBar)
+{
+    TFormMain& form = windowOverGame(2);
+    const std::string broken = path(QStringLiteral("game/ScreenShots/Shot00003.bmp"));
+    QFile out(QString::fromStdString(broken));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("BM too short");
+    out.close();
+
+    form.ButtonConvert->click();
+
+    EXPECT_EQ(form.statusText(), QStringLiteral("Converted 2 of 3 files. 1 failed."));
+    EXPECT_EQ(filesIn(QStringLiteral("game/ScreenShots")),
+              QStringList({QStringLiteral("Shot00001.jpg"), QStringLiteral("Shot00002.jpg"), QStringLiteral("Shot00003.bmp")}));
+    const std::string failure = broken + ": The file is too short to be a bitmap.";
+    EXPECT_TRUE(form.StatusBar1->toolTip().startsWith(QString::fromStdString(failure))) << form.StatusBar1->toolTip().toStdString();
+    EXPECT_TRUE(dialogs.shown.empty()) << "no box interrupts a run";
+
+    QTest::mouseDClick(form.StatusBar1, Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown,
+              std::vector<std::string>({"information: Converted 2 of 3 files. 1 failed.\n\n" + failure}));
+
+    // The next run over good files clears the failures away.
+    QFile::remove(QString::fromStdString(broken));
+    form.ButtonConvert->click();
+    EXPECT_EQ(form.statusText(), QStringLiteral("Converted 0 of 0 files."));
+    EXPECT_EQ(form.StatusBar1->toolTip(), QString());
+    QTest::mouseDClick(form.StatusBar1, Qt::LeftButton);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+}
 
 TEST_F(MainWindow, EnterWithModifiersOrOnAPushButtonDoesNotStartARun)
 {

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pelmorra {
+
+// What became of the files of one conversion run, for the final status text and for showing
+// the user which files failed and why.
+//
+// A file is handled when every step it needed succeeded: its conversion (and the renaming after
+// its time, when asked), or its move. A bitmap that was converted but could not be deleted
+// afterwards (read-only, say) still counts as handled; its JPEG is complete. Every file that is
+// not handled has one failure, carrying the text of the first failure of that file.
+struct RunFailure {
+    std::string path;   // the listed source, as the listing gave it
+    std::string reason; // what went wrong, as the failing step reported it
+};
+
+struct RunReport {
+    std::size_t listed = 0;  // files the run listed (m)
+    std::size_t handled = 0; // files handled completely
+    std::vector<RunFailure> failures; // in the order the files were handled
+};
+
+// The text the status bar shows after a run: "Converted m of m files." when no file failed;
+// otherwise the handled files against the listed ones and the number of failures, for example
+// "Converted 11 of 12 files. 1 failed.".
+std::string RunStatusText(const RunReport& report);
+
+// One line per failed file, "path: reason", in the order of the report; empty when none failed.
+// With a limit, at most that many files are listed and a last line counts the rest
+// ("and 3 more.").
+std::string RunFailureLines(const RunReport& report, std::size_t limit = SIZE_MAX);
+
+} // namespace pelmorra
