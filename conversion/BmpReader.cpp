@@ -1,6 +1,7 @@
 #include "conversion/BmpReader.h"
 
 #include "platform/Error.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <bit>
@@ -24,20 +25,9 @@ constexpr std::uint32_t kBiAlphaBitfields = 6;
 constexpr std::size_t kCoreHeaderSize = 12;
 constexpr std::size_t kHeaderSizes[] = {kCoreHeaderSize, 40, 52, 56, 108, 124};
 
-std::uint16_t u16(const std::uint8_t* p)
+std::int32_t readI32LE(const std::uint8_t* p)
 {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-
-std::uint32_t u32(const std::uint8_t* p)
-{
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-           std::uint32_t{p[3]} << 24;
-}
-
-std::int32_t i32(const std::uint8_t* p)
-{
-    return static_cast<std::int32_t>(u32(p));
+    return static_cast<std::int32_t>(text::readU32LE(p));
 }
 
 [[noreturn]] void fail(const std::string& text)
@@ -75,8 +65,8 @@ void BmpReader::read(const std::uint8_t* data, std::size_t size)
         fail("The file is too short to be a bitmap.");
     if (data[0] != 'B' || data[1] != 'M')
         fail("The file does not start with the bitmap signature \"BM\".");
-    const std::uint32_t pixelOffset = u32(data + 10);
-    const std::uint32_t headerSize = u32(data + 14);
+    const std::uint32_t pixelOffset = text::readU32LE(data + 10);
+    const std::uint32_t headerSize = text::readU32LE(data + 14);
     if (std::find(std::begin(kHeaderSizes), std::end(kHeaderSizes), headerSize) == std::end(kHeaderSizes))
         fail("A bitmap header of " + std::to_string(headerSize) + " bytes is not supported.");
     if (kFileHeaderSize + headerSize > size)
@@ -93,16 +83,16 @@ void BmpReader::read(const std::uint8_t* data, std::size_t size)
     std::uint32_t masks[3] = {}; // red, green, blue
 
     if (headerSize == kCoreHeaderSize) {
-        width = u16(header + 4);
-        height = u16(header + 6);
-        bitsPerPixel = u16(header + 10);
+        width = text::readU16LE(header + 4);
+        height = text::readU16LE(header + 6);
+        bitsPerPixel = text::readU16LE(header + 10);
         paletteEntrySize = 3;
     } else {
-        width = i32(header + 4);
-        height = i32(header + 8);
-        bitsPerPixel = u16(header + 14);
-        compression = u32(header + 16);
-        colorsUsed = u32(header + 32);
+        width = readI32LE(header + 4);
+        height = readI32LE(header + 8);
+        bitsPerPixel = text::readU16LE(header + 14);
+        compression = text::readU32LE(header + 16);
+        colorsUsed = text::readU32LE(header + 32);
         if (compression == kBiBitfields || compression == kBiAlphaBitfields) {
             const std::uint8_t* maskBytes = header + 40;
             if (headerSize == 40) {
@@ -114,7 +104,7 @@ void BmpReader::read(const std::uint8_t* data, std::size_t size)
                 paletteStart += length;
             }
             for (int i = 0; i < 3; ++i)
-                masks[i] = u32(maskBytes + 4 * i);
+                masks[i] = text::readU32LE(maskBytes + 4 * i);
         }
     }
 
@@ -378,11 +368,11 @@ void BmpReader::convertRow(int row, std::uint8_t* out) const noexcept
         break;
     case Layout::Masked16:
         for (std::size_t x = 0; x < width; ++x)
-            masked(u16(src + 2 * x), out + 3 * x);
+            masked(text::readU16LE(src + 2 * x), out + 3 * x);
         break;
     case Layout::Masked32:
         for (std::size_t x = 0; x < width; ++x)
-            masked(u32(src + 4 * x), out + 3 * x);
+            masked(text::readU32LE(src + 4 * x), out + 3 * x);
         break;
     case Layout::Indexed1:
         for (std::size_t x = 0; x < width; ++x)

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 
 #include <exception>
 
@@ -29,10 +30,7 @@ void discard(fs::OutputFile& target) noexcept
 // The reader is chosen by the extension, compared without regard to case.
 bool isPngName(const std::string& path)
 {
-    std::string extension = paths::extension(path);
-    for (char& c : extension)
-        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return extension == ".png";
+    return text::equalIgnoringCase(paths::extension(path), ".png");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 
 namespace pelmorra {
 
@@ -18,33 +19,20 @@ std::string parentFolder(const std::string& folder)
     return cut == std::string::npos ? std::string() : trimmed.substr(0, cut);
 }
 
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Replaces every occurrence of `word` ignoring case, scanning left to right without rescanning the
 // replacement text.
-std::string replaceIgnoringCase(const std::string& text, std::string_view word, std::string_view replacement)
+std::string replaceIgnoringCase(const std::string& original, std::string_view word, std::string_view replacement)
 {
-    std::string lowerText;
-    for (char c : text)
-        lowerText += lowerAscii(c);
-    std::string lowerWord;
-    for (char c : word)
-        lowerWord += lowerAscii(c);
-
+    if (word.empty())
+        return original;
     std::string result;
     std::size_t pos = 0;
-    while (true) {
-        const std::size_t hit = lowerText.find(lowerWord, pos);
-        if (hit == std::string::npos || lowerWord.empty())
-            break;
-        result.append(text, pos, hit - pos);
+    for (std::size_t hit; (hit = text::findIgnoringCase(original, word, pos)) != std::string::npos;
+         pos = hit + word.size()) {
+        result.append(original, pos, hit - pos);
         result += replacement;
-        pos = hit + lowerWord.size();
     }
-    result.append(text, pos, std::string::npos);
+    result.append(original, pos, std::string::npos);
     return result;
 }
 

@@ -10,40 +10,14 @@
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 
 namespace pelmorra {
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
+// Blanks around names and values; a line's end is cut off before.
+constexpr std::string_view kBlanks = " \t\r\v\f";
 
 enum class LineKind { Other, Section, Key };
 
@@ -71,17 +45,18 @@ std::vector<Line> parse(std::string_view text)
         line.end = newline == std::string_view::npos ? text.size() : newline + 1;
         if (line.contentEnd > pos && text[line.contentEnd - 1] == '\r' && newline != std::string_view::npos)
             --line.contentEnd;
-        const std::string_view content = trim(text.substr(pos, line.contentEnd - pos));
+        const std::string_view content = text::trim(text.substr(pos, line.contentEnd - pos), kBlanks);
         if (content.starts_with('[')) {
             const std::size_t close = content.rfind(']');
             line.kind = LineKind::Section;
-            line.name = trim(content.substr(1, close == std::string_view::npos || close == 0 ? content.npos : close - 1));
+            line.name = text::trim(content.substr(1, close == std::string_view::npos || close == 0 ? content.npos : close - 1),
+                                  kBlanks);
         } else if (!content.empty() && !content.starts_with(';')) {
             const std::size_t equals = content.find('=');
             if (equals != std::string_view::npos) {
                 line.kind = LineKind::Key;
-                line.name = trim(content.substr(0, equals));
-                line.value = trim(content.substr(equals + 1));
+                line.name = text::trim(content.substr(0, equals), kBlanks);
+                line.value = text::trim(content.substr(equals + 1), kBlanks);
                 line.valueStart = static_cast<std::size_t>(content.data() - text.data()) + equals + 1;
             }
         }
@@ -100,7 +75,7 @@ struct SectionSpan {
 std::optional<SectionSpan> findSection(const std::vector<Line>& lines, std::string_view section)
 {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind != LineKind::Section || !equalIgnoringCase(lines[i].name, section))
+        if (lines[i].kind != LineKind::Section || !text::equalIgnoringCase(lines[i].name, section))
             continue;
         std::size_t end = i + 1;
         while (end < lines.size() && lines[end].kind != LineKind::Section)
@@ -113,7 +88,7 @@ std::optional<SectionSpan> findSection(const std::vector<Line>& lines, std::stri
 std::optional<std::size_t> findKey(const std::vector<Line>& lines, const SectionSpan& span, std::string_view key)
 {
     for (std::size_t i = span.header + 1; i < span.end; ++i)
-        if (lines[i].kind == LineKind::Key && equalIgnoringCase(lines[i].name, key))
+        if (lines[i].kind == LineKind::Key && text::equalIgnoringCase(lines[i].name, key))
             return i;
     return std::nullopt;
 }

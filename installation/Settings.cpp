@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 
 namespace pelmorra {
 
@@ -55,9 +56,8 @@ std::string ApplicationTitle(const std::string& executablePath)
 {
     std::string name = paths::namePart(executablePath);
     name = name.substr(0, name.find('.'));
-    for (std::size_t i = 1; i < name.size(); ++i)
-        if (name[i] >= 'A' && name[i] <= 'Z')
-            name[i] = static_cast<char>(name[i] - 'A' + 'a');
+    if (!name.empty())
+        name = name.front() + text::foldCase(std::string_view(name).substr(1));
     return name;
 }
 
@@ -73,9 +73,7 @@ std::string SettingsSectionName(const std::string& executablePath)
 
 std::optional<int> ParseProfileInteger(std::string_view text)
 {
-    std::size_t pos = 0;
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
-        ++pos;
+    std::size_t pos = text.size() - text::trimLeft(text, " \t").size();
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
         negative = text[pos] == '-';
@@ -96,17 +94,10 @@ std::optional<int> ParseProfileInteger(std::string_view text)
     const std::uint64_t limit = base == 16 ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
     std::uint64_t value = 0;
     for (; pos < text.size(); ++pos) {
-        const char c = text[pos];
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        else
+        const auto digit = text::digitValue(text[pos], base);
+        if (!digit)
             return std::nullopt;
-        value = value * base + digit;
+        value = value * base + *digit;
         if (value > limit)
             return std::nullopt;
     }

@@ -21,7 +21,8 @@ std::string SettingsSectionName(const std::string& executablePath);
 
 // An integer as the profile readers decode it: leading blanks, an optional sign, then decimal digits,
 // or hexadecimal digits after "$", "0x" or "0X". Anything that is not wholly such an integer, or does
-// not fit 32 bits, is nothing.
+// not fit 32 bits, is nothing. Kept apart from text::parseDecimal: the settings file allows blanks,
+// hexadecimal and all 32 bits, where the version text allows a bare decimal int only.
 std::optional<int> ParseProfileInteger(std::string_view text);
 
 // The game folder a missing "UT Dir" stands for: C:\UT2004\ of the Wine prefix.

@@ -3,6 +3,7 @@
 
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -44,18 +45,6 @@ Error fileError(std::string_view action, std::string_view path, int error)
     return Error(text);
 }
 
-char foldCase(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return foldCase(x) == foldCase(y);
-           });
-}
-
 bool isDotOrDotDot(const char* name)
 {
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
@@ -84,7 +73,7 @@ std::optional<std::string> findIgnoringCase(const std::string& folder, std::stri
     if (!dir)
         return std::nullopt;
     while (const dirent* entry = ::readdir(dir.get())) {
-        if (!isDotOrDotDot(entry->d_name) && equalIgnoringCase(entry->d_name, name))
+        if (!isDotOrDotDot(entry->d_name) && text::equalIgnoringCase(entry->d_name, name))
             return std::string(entry->d_name);
     }
     return std::nullopt;
@@ -381,7 +370,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name)
         if (p < pattern.size() && pattern[p] == '*') {
             star = p++;
             starName = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || foldCase(pattern[p]) == foldCase(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == '?' || text::foldCase(pattern[p]) == text::foldCase(name[n]))) {
             ++p;
             ++n;
         } else if (star != std::string_view::npos) {

@@ -1,5 +1,7 @@
 #include "platform/WinePrefix.h"
 
+#include "platform/Text.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -12,8 +14,7 @@ bool isDriveLetterPath(std::string_view text)
 {
     if (text.size() < 2 || text[1] != ':')
         return false;
-    const char letter = text[0];
-    return (letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z');
+    return text::isAsciiLetter(text[0]);
 }
 
 // The folder a drive letter stands for: the target of its dosdevices link, resolved against the
@@ -22,8 +23,7 @@ bool isDriveLetterPath(std::string_view text)
 std::string driveRoot(const std::string& prefix, char letter)
 {
     namespace stdfs = std::filesystem;
-    if (letter >= 'A' && letter <= 'Z')
-        letter = static_cast<char>(letter - 'A' + 'a');
+    letter = text::foldCase(letter);
     const stdfs::path dosdevices = stdfs::path(prefix) / "dosdevices";
     const stdfs::path link = dosdevices / std::string{letter, ':'};
     std::error_code error;

@@ -10,6 +10,7 @@
 
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
+#include "platform/Text.h"
 
 namespace pelmorra {
 
@@ -17,33 +18,9 @@ namespace {
 
 constexpr std::uint32_t kTextType = 1;           // REG_SZ
 constexpr std::uint32_t kExpandableTextType = 2; // REG_EXPAND_SZ
-
-bool isHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-unsigned hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return static_cast<unsigned>(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return static_cast<unsigned>(c - 'a' + 10);
-    return static_cast<unsigned>(c - 'A' + 10);
-}
-
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lowerAscii(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        c = lowerAscii(c);
-    return result;
-}
+// Lines of the file may be indented, and end in blanks or a carriage return.
+constexpr std::string_view kLeadingBlanks = " \t";
+constexpr std::string_view kTrailingBlanks = " \t\r";
 
 // Undoes the registry file's escapes up to the unescaped endChar. The text's bytes stand for the
 // code units of the same value, as Wine reads them. Returns the position after endChar, or npos
@@ -73,8 +50,8 @@ std::size_t unescape(std::string_view text, std::size_t pos, char endChar, std::
         case 'x': {
             unsigned value = 0;
             int digits = 0;
-            while (digits < 4 && pos < text.size() && isHexDigit(text[pos])) {
-                value = value * 16 + hexValue(text[pos++]);
+            while (digits < 4 && pos < text.size() && text::digitValue(text[pos], 16)) {
+                value = value * 16 + *text::digitValue(text[pos++], 16);
                 ++digits;
             }
             out += digits ? static_cast<char16_t>(value) : u'x';
@@ -95,59 +72,6 @@ std::size_t unescape(std::string_view text, std::size_t pos, char endChar, std::
     return std::string_view::npos;
 }
 
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// A registry string ends at its first zero, as a C string read back from the registry does.
-std::string toUtf8(const std::u16string& units)
-{
-    std::string out;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const char16_t u = units[i];
-        if (u == 0)
-            break;
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            appendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            appendUtf8(out, 0xFFFD);
-        } else {
-            appendUtf8(out, u);
-        }
-    }
-    return out;
-}
-
-std::string_view trimLeft(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    return text;
-}
-
-std::string_view trimRight(std::string_view text)
-{
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
 struct Lines {
     std::string_view text;
     std::size_t pos = 0;
@@ -158,7 +82,7 @@ struct Lines {
             return false;
         const std::size_t end = text.find('\n', pos);
         const std::size_t stop = end == std::string_view::npos ? text.size() : end;
-        line = trimRight(text.substr(pos, stop - pos));
+        line = text::trimRight(text.substr(pos, stop - pos), kTrailingBlanks);
         pos = stop + 1;
         return true;
     }
@@ -173,10 +97,12 @@ std::vector<std::uint8_t> hexBytes(std::string_view data, Lines& lines)
         std::size_t i = 0;
         while (i < data.size()) {
             const char c = data[i];
-            if (i + 1 < data.size() && isHexDigit(c) && isHexDigit(data[i + 1])) {
-                bytes.push_back(static_cast<std::uint8_t>(hexValue(c) * 16 + hexValue(data[i + 1])));
+            const auto high = text::digitValue(c, 16);
+            const auto low = i + 1 < data.size() ? text::digitValue(data[i + 1], 16) : std::nullopt;
+            if (high && low) {
+                bytes.push_back(static_cast<std::uint8_t>(*high * 16 + *low));
                 i += 2;
-            } else if (c == '\\' && trimRight(data.substr(i + 1)).empty()) {
+            } else if (c == '\\' && text::trimRight(data.substr(i + 1), kTrailingBlanks).empty()) {
                 continued = true;
                 break;
             } else {
@@ -186,7 +112,7 @@ std::vector<std::uint8_t> hexBytes(std::string_view data, Lines& lines)
         std::string_view nextLine;
         if (!continued || !lines.next(nextLine))
             return bytes;
-        data = trimLeft(nextLine);
+        data = text::trimLeft(nextLine, kLeadingBlanks);
     }
 }
 
@@ -217,18 +143,19 @@ DefaultValue decodeValue(std::string_view data, Lines& lines)
             return value;
         std::uint32_t number = 0;
         for (char c : data.substr(4, close - 4)) {
-            if (!isHexDigit(c))
+            const auto digit = text::digitValue(c, 16);
+            if (!digit)
                 return value;
-            number = number * 16 + hexValue(c);
+            number = number * 16 + *digit;
         }
         if (number != kTextType && number != kExpandableTextType)
             return value;
         const std::vector<std::uint8_t> bytes = hexBytes(data.substr(close + 2), lines);
         std::u16string units;
         for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-            units += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+            units += static_cast<char16_t>(text::readU16LE(&bytes[i]));
         value.isText = true;
-        value.text = toUtf8(units);
+        value.text = text::utf16ToUtf8(units);
         return value;
     }
     if (type != kTextType && type != kExpandableTextType)
@@ -236,7 +163,7 @@ DefaultValue decodeValue(std::string_view data, Lines& lines)
     std::u16string units;
     unescape(data, quote + 1, '"', units);
     value.isText = true;
-    value.text = toUtf8(units);
+    value.text = text::utf16ToUtf8(units);
     return value;
 }
 
@@ -262,11 +189,11 @@ KeyLookup lookUp(const std::string& file, const std::string& wantedKey)
     std::string_view line;
     bool inKey = false;
     while (lines.next(line)) {
-        line = trimLeft(line);
+        line = text::trimLeft(line, kLeadingBlanks);
         if (line.starts_with("[")) {
             std::u16string name;
             unescape(line, 1, ']', name);
-            const std::string key = lowerAscii(toUtf8(name));
+            const std::string key = text::foldCase(text::utf16ToUtf8(name));
             inKey = key == wantedKey;
             if (inKey || key.starts_with(wantedKey + "\\"))
                 result.keyExists = true;
@@ -290,7 +217,7 @@ std::optional<std::string> WineRegistry::readDefaultValue(const std::string& key
         relative.remove_suffix(1);
     std::string wanted = "software\\classes";
     if (!relative.empty())
-        wanted += "\\" + lowerAscii(relative);
+        wanted += "\\" + text::foldCase(relative);
 
     bool keyExists = false;
     for (const char* file : {"/user.reg", "/system.reg"}) {

@@ -1,6 +1,7 @@
 #include "version/CurlUpdateClient.h"
 
 #include "platform/Error.h"
+#include "platform/Text.h"
 
 #include <curl/curl.h>
 
@@ -29,18 +30,6 @@ struct ListDeleter {
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(text[i]) != lower(prefix[i]))
-            return false;
-    }
-    return true;
-}
-
 // What the callbacks learn about the reply while libcurl receives it.
 struct Reply {
     std::size_t maxBodyBytes = 0;
@@ -63,19 +52,17 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
 
-    if (startsWithIgnoringCase(line, "HTTP/")) {
+    if (text::startsWithIgnoringCase(line, "HTTP/")) {
         // A new response (after an interim 1xx one, the final one): start over.
         reply.statusLine = std::string(line);
         reply.hasLocation = false;
         reply.status = 0;
-        const std::size_t blank = line.find(' ');
-        if (blank != std::string_view::npos) {
-            for (std::size_t i = blank + 1; i < line.size() && line[i] >= '0' && line[i] <= '9' && reply.status < 1000; ++i)
-                reply.status = reply.status * 10 + (line[i] - '0');
-        }
+        std::size_t at = line.find(' ');
+        if (at != std::string_view::npos)
+            reply.status = text::leadingNumber(line, ++at);
         return bytes;
     }
-    if (startsWithIgnoringCase(line, "Location:")) {
+    if (text::startsWithIgnoringCase(line, "Location:")) {
         reply.hasLocation = true;
         return bytes;
     }

@@ -1,8 +1,8 @@
 #include "version/UpdateCheck.h"
 
 #include "platform/Error.h"
+#include "platform/Text.h"
 #include "version/CurlUpdateClient.h"
-#include "version/DecimalText.h"
 #include "version/uVersion.h"
 
 #include <exception>
@@ -16,11 +16,6 @@ constexpr std::string_view kClosingTag = "</Program_Version>";
 constexpr int kNotANumber = 9999;
 constexpr char kDelimiter = '.';
 constexpr char kQuote = '"';
-
-bool isBlankOrControl(unsigned char c)
-{
-    return c >= 1 && c <= ' ';
-}
 
 // The quoted field starting at text[at] (the opening quote); moves `at` past its closing quote.
 std::string quotedField(std::string_view text, std::size_t& at)
@@ -63,7 +58,7 @@ std::vector<std::string> splitPublishedFields(std::string_view text)
     std::vector<std::string> fields;
     std::size_t at = 0;
     auto skipBlanks = [&] {
-        while (at < text.size() && isBlankOrControl(static_cast<unsigned char>(text[at])))
+        while (at < text.size() && text::isBlankOrControl(text[at]))
             ++at;
     };
     skipBlanks();
@@ -94,7 +89,7 @@ bool IsPublishedNewer(const std::string& replyText, int ownMajor, int ownMinor, 
     auto field = [&fields](std::size_t index) -> std::optional<int> {
         if (index >= fields.size())
             return std::nullopt;
-        return parseDecimal(fields[index]).value_or(kNotANumber);
+        return text::parseDecimal(fields[index]).value_or(kNotANumber);
     };
     const auto major = field(0);
     if (!major)

@@ -1,5 +1,6 @@
 #include "version/VersionResource.h"
 
+#include "platform/Text.h"
 #include "version/ElfSection.h"
 
 #include <algorithm>
@@ -13,22 +14,17 @@ constexpr std::uint16_t kTextType = 1;
 
 std::uint16_t u16At(std::span<const std::uint8_t> bytes, std::size_t at)
 {
-    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+    return text::readU16LE(bytes.subspan(at, 2).data());
 }
 
 std::uint32_t u32At(std::span<const std::uint8_t> bytes, std::size_t at)
 {
-    return u16At(bytes, at) | (static_cast<std::uint32_t>(u16At(bytes, at + 2)) << 16);
+    return text::readU32LE(bytes.subspan(at, 4).data());
 }
 
 constexpr std::size_t alignUp(std::size_t at)
 {
     return (at + 3) & ~std::size_t{3};
-}
-
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // One node of the block, its parts located within the bytes it was read from.
@@ -79,7 +75,7 @@ bool keyMatches(const std::u16string& key, std::string_view wanted)
     if (key.size() != wanted.size())
         return false;
     for (std::size_t i = 0; i < key.size(); ++i) {
-        if (key[i] > 0x7F || asciiLower(static_cast<char>(key[i])) != asciiLower(wanted[i]))
+        if (key[i] > 0x7F || text::foldCase(static_cast<char>(key[i])) != text::foldCase(wanted[i]))
             return false;
     }
     return true;
@@ -99,25 +95,6 @@ std::optional<Node> findChild(std::span<const std::uint8_t> children, std::strin
         at = alignUp(at + length);
     }
     return std::nullopt;
-}
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 } // namespace
@@ -185,23 +162,10 @@ std::optional<std::string> VersionBlock::text(std::string_view path) const
     const auto value = query(path);
     if (!value)
         return std::nullopt;
-    std::string out;
-    for (std::size_t at = 0; at + 1 < value->size(); at += 2) {
-        char32_t unit = u16At(*value, at);
-        if (unit == 0)
-            break;
-        if (unit >= 0xD800 && unit < 0xDC00 && at + 3 < value->size()) {
-            const char32_t low = u16At(*value, at + 2);
-            if (low >= 0xDC00 && low < 0xE000) {
-                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                at += 2;
-            }
-        }
-        if (unit >= 0xD800 && unit < 0xE000)
-            unit = 0xFFFD; // a lone surrogate
-        appendUtf8(out, unit);
-    }
-    return out;
+    std::u16string units;
+    for (std::size_t at = 0; at + 1 < value->size(); at += 2)
+        units.push_back(static_cast<char16_t>(u16At(*value, at)));
+    return text::utf16ToUtf8(units);
 }
 
 std::optional<std::vector<std::uint8_t>> readVersionBlock(const std::string& path)

@@ -1,7 +1,7 @@
 #include "version/uVersion.h"
 
 #include "platform/FileSystem.h"
-#include "version/DecimalText.h"
+#include "platform/Text.h"
 #include "version/VersionResource.h"
 
 #include <algorithm>
@@ -26,12 +26,7 @@ std::optional<vr::VersionBlock> readBlock(const std::string& fileName)
 
 int convertOrZero(std::string_view text)
 {
-    return parseDecimal(text).value_or(0);
-}
-
-bool isBlankOrControl(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ';
+    return text::parseDecimal(text).value_or(0);
 }
 
 // Reads one text value of the file's version block (under the first translation's string table)
@@ -56,17 +51,6 @@ void ReadVersionString(const std::string& FileName, const std::string& ValueName
     Release = quad.release;
     Build = quad.build;
     Label.clear();
-}
-
-// Leading digits of text from `at`, saturating; moves `at` past them.
-int leadingNumber(std::string_view text, std::size_t& at)
-{
-    long long value = 0;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-        value = std::min<long long>(value * 10 + (text[at] - '0'), INT_MAX);
-        ++at;
-    }
-    return static_cast<int>(value);
 }
 
 // Removes one level of shell quoting from an os-release value.
@@ -113,11 +97,7 @@ VersionQuad splitVersionText(std::string_view text)
     quad.major = beforeDot();
     quad.minor = beforeDot();
     quad.release = beforeDot();
-    while (!rest.empty() && isBlankOrControl(rest.front()))
-        rest.remove_prefix(1);
-    while (!rest.empty() && isBlankOrControl(rest.back()))
-        rest.remove_suffix(1);
-    quad.build = convertOrZero(rest);
+    quad.build = convertOrZero(text::trimBlanksAndControls(rest));
     return quad;
 }
 
@@ -159,9 +139,8 @@ std::optional<std::string> osReleaseValue(std::string_view text, std::string_vie
         const std::size_t end = std::min(text.find('\n'), text.size());
         std::string_view line = text.substr(0, end);
         text.remove_prefix(std::min(end + 1, text.size()));
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-            line.remove_prefix(1);
-        while (!line.empty() && isBlankOrControl(line.back()))
+        line = text::trimLeft(line, " \t");
+        while (!line.empty() && text::isBlankOrControl(line.back()))
             line.remove_suffix(1);
         if (line.size() > key.size() && line.substr(0, key.size()) == key && line[key.size()] == '=')
             found = unquote(line.substr(key.size() + 1));
@@ -202,7 +181,7 @@ bool GetWindowsVersion(const OsFacts& facts, std::string& Description, int& Majo
                 break;
             ++at;
         }
-        numbers[i] = leadingNumber(kernel.release, at);
+        numbers[i] = text::leadingNumber(kernel.release, at);
     }
     Major = numbers[0];
     Minor = numbers[1];

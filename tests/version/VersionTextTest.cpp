@@ -1,4 +1,3 @@
-#include "version/DecimalText.h"
 #include "version/uVersion.h"
 
 #include <gtest/gtest.h>
@@ -61,19 +60,6 @@ INSTANTIATE_TEST_SUITE_P(Flags, BuildKindLabel, ::testing::Values(
     FlagsCase{0x10, ""},   // info inferred: no label of its own
     FlagsCase{0x40, ""},
     FlagsCase{0xFFFFFFE0, "Special Build"}));
-
-TEST(DecimalText, AcceptsOnlyWholeSignedDecimalIntegersInRange)
-{
-    EXPECT_EQ(parseDecimal("26"), 26);
-    EXPECT_EQ(parseDecimal("-7"), -7);
-    EXPECT_EQ(parseDecimal("+7"), 7);
-    EXPECT_EQ(parseDecimal("007"), 7);
-    EXPECT_EQ(parseDecimal("2147483647"), 2147483647);
-    EXPECT_EQ(parseDecimal("-2147483648"), -2147483647 - 1);
-    for (const char* bad : {"", "-", "+", " 1", "1 ", "1x", "x", "0x10", "2147483648", "-2147483649", "1.5",
-                            "99999999999999999999"})
-        EXPECT_FALSE(parseDecimal(bad).has_value()) << '"' << bad << '"';
-}
 
 } // namespace
 } // namespace pelmorra
