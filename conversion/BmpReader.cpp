@@ -23,7 +23,9 @@ constexpr std::uint32_t kBiBitfields = 3;
 constexpr std::uint32_t kBiAlphaBitfields = 6;
 
 constexpr std::size_t kCoreHeaderSize = 12;
-constexpr std::size_t kHeaderSizes[] = {kCoreHeaderSize, 40, 52, 56, 108, 124};
+constexpr std::size_t kOs2ShortHeaderSize = 16;
+constexpr std::size_t kOs2HeaderSize = 64;
+constexpr std::size_t kHeaderSizes[] = {kCoreHeaderSize, kOs2ShortHeaderSize, 40, 52, 56, kOs2HeaderSize, 108, 124};
 
 std::int32_t readI32LE(const std::uint8_t* p)
 {
@@ -33,12 +35,6 @@ std::int32_t readI32LE(const std::uint8_t* p)
 [[noreturn]] void fail(const std::string& text)
 {
     throw Error(text);
-}
-
-[[noreturn]] void failIndex(unsigned index, std::size_t paletteSize)
-{
-    fail("A pixel refers to colour " + std::to_string(index) + ", beyond the palette of " +
-         std::to_string(paletteSize) + " colours.");
 }
 
 // Repeats the value's bits until 8 are filled: the largest value becomes 255, 0 stays 0.
@@ -60,6 +56,7 @@ void BmpReader::read(const std::uint8_t* data, std::size_t size)
     width_ = height_ = 0;
     paletteSize_ = 0;
     pixels_ = nullptr;
+    palette_.fill(0); // an index beyond the palette gives black
 
     if (size < kFileHeaderSize + 4)
         fail("The file is too short to be a bitmap.");
@@ -78,6 +75,7 @@ void BmpReader::read(const std::uint8_t* data, std::size_t size)
     int bitsPerPixel = 0;
     std::uint32_t compression = kBiRgb;
     std::uint32_t colorsUsed = 0;
+    std::uint32_t imageSize = 0;
     std::size_t paletteStart = kFileHeaderSize + headerSize;
     std::size_t paletteEntrySize = 4;
     std::uint32_t masks[3] = {}; // red, green, blue
@@ -87,12 +85,21 @@ void BmpReader::read(const std::uint8_t* data, std::size_t size)
         height = text::readU16LE(header + 6);
         bitsPerPixel = text::readU16LE(header + 10);
         paletteEntrySize = 3;
+    } else if (headerSize == kOs2ShortHeaderSize) {
+        // The fields after the depth are left out and taken as zero: uncompressed, full palette.
+        width = readI32LE(header + 4);
+        height = readI32LE(header + 8);
+        bitsPerPixel = text::readU16LE(header + 14);
     } else {
         width = readI32LE(header + 4);
         height = readI32LE(header + 8);
         bitsPerPixel = text::readU16LE(header + 14);
         compression = text::readU32LE(header + 16);
+        imageSize = text::readU32LE(header + 20);
         colorsUsed = text::readU32LE(header + 32);
+        // The OS/2 header numbers its own compressions from 3 on (Huffman 1D, 24-bit RLE).
+        if (headerSize == kOs2HeaderSize && compression > kBiRle4)
+            fail("OS/2 bitmap compression " + std::to_string(compression) + " is not supported.");
         if (compression == kBiBitfields || compression == kBiAlphaBitfields) {
             const std::uint8_t* maskBytes = header + 40;
             if (headerSize == 40) {
@@ -127,8 +134,6 @@ void BmpReader::read(const std::uint8_t* data, std::size_t size)
     case kBiRle4:
         if (bitsPerPixel != (compression == kBiRle8 ? 8 : 4))
             fail("Run-length encoding does not fit " + std::to_string(bitsPerPixel) + " bits per pixel.");
-        if (!bottomUp_)
-            fail("A run-length encoded bitmap cannot be stored top-down.");
         break;
     case kBiBitfields:
     case kBiAlphaBitfields:
@@ -162,7 +167,7 @@ void BmpReader::read(const std::uint8_t* data, std::size_t size)
     pixels_ = data + pixelOffset;
 
     if (compression == kBiRle8 || compression == kBiRle4) {
-        expandRunLength(pixels_, pixels_ + available, compression == kBiRle4);
+        expandRunLength(pixels_, pixels_ + available, compression == kBiRle4, imageSize);
         layout_ = Layout::RunLength;
     } else {
         const std::uint64_t rowBits = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bitsPerPixel);
@@ -211,8 +216,6 @@ void BmpReader::read(const std::uint8_t* data, std::size_t size)
             }
             break;
         }
-        if (bitsPerPixel <= 8 && paletteSize_ < (std::size_t{1} << bitsPerPixel))
-            checkIndices(bitsPerPixel);
     }
 
     if (layout_ == Layout::Bgr24) {
@@ -251,26 +254,8 @@ void BmpReader::setMasks(std::uint32_t red, std::uint32_t green, std::uint32_t b
     }
 }
 
-void BmpReader::checkIndices(int bitsPerPixel) const
-{
-    const std::size_t width = static_cast<std::size_t>(width_);
-    for (int row = 0; row < height_; ++row) {
-        const std::uint8_t* src = pixels_ + static_cast<std::size_t>(row) * stride_;
-        for (std::size_t x = 0; x < width; ++x) {
-            unsigned index = 0;
-            if (bitsPerPixel == 8)
-                index = src[x];
-            else if (bitsPerPixel == 4)
-                index = (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
-            else
-                index = (src[x >> 3] >> (7 - (x & 7))) & 1;
-            if (index >= paletteSize_)
-                failIndex(index, paletteSize_);
-        }
-    }
-}
-
-void BmpReader::expandRunLength(const std::uint8_t* p, const std::uint8_t* end, bool fourBit)
+void BmpReader::expandRunLength(const std::uint8_t* p, const std::uint8_t* end, bool fourBit,
+                                std::uint32_t imageSize)
 {
     const std::size_t width = static_cast<std::size_t>(width_);
     const std::size_t height = static_cast<std::size_t>(height_);
@@ -278,66 +263,67 @@ void BmpReader::expandRunLength(const std::uint8_t* p, const std::uint8_t* end, 
         fail("A run-length encoded bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
              " pixels is too large.");
     indices_.assign(width * height, 0);
-
-    auto put = [&](std::size_t x, std::size_t y, unsigned index) {
-        if (index >= paletteSize_)
-            failIndex(index, paletteSize_);
-        indices_[y * width + x] = static_cast<std::uint8_t>(index);
-    };
+    const std::size_t available = static_cast<std::size_t>(end - p);
     auto left = [&] { return static_cast<std::size_t>(end - p); };
 
     std::size_t x = 0;
-    std::size_t y = 0; // stored order: 0 is the bottom row
-    for (;;) {
+    std::size_t y = 0; // coded rows: the bottom row first, or the top row of a top-down bitmap
+    // Places count pixels from x on; those beyond the row's end are dropped.
+    auto place = [&](std::size_t count, auto indexAt) {
+        const std::size_t kept = std::min(count, width - x);
+        std::uint8_t* row = indices_.data() + y * width + x;
+        for (std::size_t i = 0; i < kept; ++i)
+            row[i] = static_cast<std::uint8_t>(indexAt(i));
+        x += kept;
+    };
+
+    while (y < height) {
+        if (left() == 0) {
+            // The data ends before the picture and without an end-of-bitmap code: its end ends the
+            // picture, unless the header says the file held more.
+            if (imageSize > available)
+                fail("The bitmap's run-length data is truncated: the header gives " + std::to_string(imageSize) +
+                     " bytes, the file holds " + std::to_string(available) + ".");
+            return;
+        }
         if (left() < 2)
-            fail("The bitmap's run-length data ends without an end-of-bitmap code.");
+            fail("The bitmap's run-length data ends inside a code.");
         const unsigned count = p[0];
         const unsigned code = p[1];
         p += 2;
         if (count > 0) {
-            if (y >= height || count > width - x)
-                fail("A run-length run goes beyond its row.");
-            for (unsigned i = 0; i < count; ++i)
-                put(x + i, y, fourBit ? ((i & 1) ? code & 0xF : code >> 4) : code);
-            x += count;
+            place(count, [&](std::size_t i) { return fourBit ? ((i & 1) ? code & 0xF : code >> 4) : code; });
             continue;
         }
         switch (code) {
         case 0: // end of line
-            if (y >= height)
-                fail("The bitmap's run-length data goes beyond its last row.");
             x = 0;
             ++y;
             break;
         case 1: // end of bitmap
             return;
-        case 2: { // delta: move right and up
+        case 2: // delta: on to the right and by whole rows
             if (left() < 2)
                 fail("The bitmap's run-length data ends inside a delta code.");
-            const std::size_t dx = p[0];
-            const std::size_t dy = p[1];
+            x = std::min(x + p[0], width);
+            y += p[1];
             p += 2;
-            if (dx > width - x || dy > height - y)
-                fail("A run-length delta moves beyond the picture.");
-            x += dx;
-            y += dy;
             break;
-        }
         default: { // literal pixels, padded to an even number of bytes
             const std::size_t bytes = fourBit ? (code + 1) / 2 : code;
             const std::size_t padded = (bytes + 1) & ~std::size_t{1};
             if (left() < padded)
                 fail("The bitmap's run-length data ends inside a literal run.");
-            if (y >= height || code > width - x)
-                fail("A run-length run goes beyond its row.");
-            for (unsigned i = 0; i < code; ++i)
-                put(x + i, y, fourBit ? (p[i >> 1] >> ((i & 1) ? 0 : 4)) & 0xF : p[i]);
-            x += code;
+            const std::uint8_t* literal = p;
+            place(code, [&](std::size_t i) {
+                return fourBit ? (literal[i >> 1] >> ((i & 1) ? 0 : 4)) & 0xF : literal[i];
+            });
             p += padded;
             break;
         }
         }
     }
+    // The picture is complete: whatever follows its last row is not read.
 }
 
 const std::uint8_t* BmpReader::fileRow(int row) const noexcept

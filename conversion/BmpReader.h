@@ -10,17 +10,28 @@
 namespace pelmorra {
 
 // Reads a Windows bitmap file held in memory and gives its picture as blue-green-red rows.
+// Where the common decoders agree, it reads what they read, and where they differ it follows
+// the Windows bitmap reader; what none of them can make sense of is refused with a message that
+// says what is wrong. A damaged file is never taken for a good one where the file itself shows
+// the damage.
 //
 // Accepted:
 // - File header "BM" followed by a core header (12 bytes, OS/2 1.x / BITMAPCOREHEADER), an info
-//   header (40 bytes), its extensions of 52 and 56 bytes, or a V4 (108) or V5 (124) header.
-//   Other header sizes (the 64-byte OS/2 2.x header among them) are refused.
+//   header (40 bytes), its extensions of 52 and 56 bytes, a V4 (108) or V5 (124) header, or an
+//   OS/2 2.x header (64 bytes, or its shortened 16-byte form). Other header sizes are refused.
 // - 1, 4 and 8 bits per pixel with a palette; 8 bits run-length encoded (BI_RLE8) and 4 bits
 //   run-length encoded (BI_RLE4) with end-of-line, end-of-bitmap and delta codes.
 // - 16 bits: 5-5-5 without masks; any masks with BI_BITFIELDS or BI_ALPHABITFIELDS (5-6-5 and
 //   others). 24 bits. 32 bits: blue-green-red-unused without masks, or any masks.
-// - Rows stored bottom-up (positive height) or top-down (negative height; not with run-length
-//   encoding, where Windows does not allow it either).
+// - Rows stored bottom-up (positive height) or top-down (negative height), run-length encoded
+//   ones too.
+//
+// Headers:
+// - The 64-byte OS/2 2.x header starts with the fields of the info header and is read like it,
+//   as Windows reads any header of 40 bytes or more; its palette has 4-byte entries. Its own
+//   compressions (3 Huffman 1D, 4 24-bit run-length) are refused; 1 and 2 are the run-length
+//   encodings above. The 16-byte form ends after the depth: the fields it leaves out are zero,
+//   so it is uncompressed with a full palette of 4-byte entries.
 //
 // Decisions:
 // - Widening: a colour channel of fewer than 8 bits is widened by bit replication (its bits are
@@ -31,17 +42,33 @@ namespace pelmorra {
 //   the masks a V4/V5 header carries count only with BI_BITFIELDS, as in Windows.
 // - The palette holds the header's colour count (all 2^bits when it says 0, never more than
 //   2^bits); a core header's palette holds 3-byte entries, as many as fit before the pixel data
-//   up to 2^bits. A pixel whose colour index lies beyond the palette fails the read.
+//   up to 2^bits. A pixel whose colour index lies beyond the palette is black, as Windows and
+//   the browsers show it (writers that shorten the palette leave such pixels unused).
 // - Pixel rows are padded to 4 bytes; the last row need not carry its padding. A 24-bit bitmap
 //   whose pixel data is too short for padded rows but holds exactly width * 3 * height bytes
 //   (at most 3 more) is read with unpadded rows: some Unreal-engine games write their
 //   screenshots that way. Any other length too short for padded rows is a truncated file, even
 //   when it would hold unpadded rows: read unpadded, its rows would shear.
 // - The pixel data starts at the file header's offset, which must lie after the headers and
-//   inside the file; the file header's size field and the image-size field are not trusted.
-// - Run-length pixels that no code sets (skipped by a delta, end-of-line or end-of-bitmap) take
-//   palette entry 0. A run or delta that goes beyond its row or the picture, a missing
-//   end-of-bitmap code, and data after the last row fail the read.
+//   inside the file; the file header's size field is not trusted, nor is the image-size field
+//   but as the witness of a cut run-length file (below).
+//
+// Run-length bitmaps, as the Windows reader decodes them:
+// - The coded rows run from the bottom row up, or from the top row down for a top-down bitmap
+//   (Windows itself refuses those; the common decoders read them this way).
+// - A run (encoded or literal) that goes past the end of its row is clipped: the pixels beyond
+//   the row are dropped and the rest of the row takes nothing more until an end-of-line. Some
+//   writers code every row up to its 4-byte stride (ImageMagick's 8-bit output).
+// - A delta that goes past the row's end stops at the end of the row; one that goes past the
+//   last row, like an end-of-line there, ends the picture. Nothing after the last row is read.
+// - The picture ends at its end-of-bitmap code, after its last row, or at the end of the data,
+//   whichever comes first: a missing end-of-bitmap code is no fault. Data that ends inside a
+//   code (a literal run, a delta, a lone byte) is refused, and so is data that ends before the
+//   picture is complete when the header's image size promises more bytes than the file holds:
+//   both are files cut short, which no writer produces.
+// - Pixels that no code sets take palette entry 0 (black when the palette is empty).
+//
+// Limits:
 // - Width and height lie within 1..65500, the most a JPEG can hold. The pixel data of an
 //   uncompressed bitmap must lie inside the file, so no size claimed in a header leads to an
 //   allocation larger than the file warrants; a run-length bitmap may hold at most 64 Mi pixels
@@ -80,8 +107,7 @@ private:
 
     void readPalette(std::size_t start, std::size_t entrySize, std::size_t count);
     void setMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue, int bitsPerPixel);
-    void checkIndices(int bitsPerPixel) const;
-    void expandRunLength(const std::uint8_t* begin, const std::uint8_t* end, bool fourBit);
+    void expandRunLength(const std::uint8_t* begin, const std::uint8_t* end, bool fourBit, std::uint32_t imageSize);
     void convertRow(int row, std::uint8_t* out) const noexcept;
     const std::uint8_t* fileRow(int row) const noexcept;
 

@@ -1,12 +1,14 @@
 #include "conversion/BmpReader.h"
 
 #include "BitmapFactory.h"
+#include "RunLengthFactory.h"
 #include "platform/Error.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pelmorra {
@@ -93,6 +95,10 @@ const LayoutCase kLayouts[] = {
     {"Indexed4", {.bitsPerPixel = 4}},
     {"Indexed4V4", {.bitsPerPixel = 4, .headerSize = 108}},
     {"Indexed1", {.bitsPerPixel = 1}},
+    {"Bgr24Os2", {.headerSize = 64}},
+    {"Indexed8Os2", {.bitsPerPixel = 8, .headerSize = 64}},
+    {"Indexed4Os2Short", {.bitsPerPixel = 4, .headerSize = 16, .fullPalette = true}},
+    {"Bgr24Os2Short", {.headerSize = 16}},
 };
 
 class EveryLayout : public ::testing::TestWithParam<LayoutCase> {};
@@ -327,6 +333,168 @@ TEST(BmpReader, RunLengthCodesPlacePixelsAndLeaveTheRestAtPaletteEntryZero)
     EXPECT_EQ(largestDifference(rle4, expected4), 0);
 }
 
+// Streams at the edges of the run-length rules, each with the picture it gives. Rows of the
+// expected picture, top row first: '.' palette entry 0, R G B W the palette's colours, k black.
+struct RunLengthEdge {
+    const char* name;
+    int bits;
+    std::int32_t width;
+    std::int32_t height; // negative: top-down
+    std::vector<std::uint8_t> stream;
+    std::vector<std::string> rows;
+};
+
+Bgr colourOf(char c)
+{
+    switch (c) {
+    case 'R': return kRed;
+    case 'G': return kGreen;
+    case 'B': return kBlue;
+    case 'W': return kWhite;
+    case 'k': return kBlack;
+    default: return kUnset;
+    }
+}
+
+class RunLengthEdges : public ::testing::TestWithParam<RunLengthEdge> {};
+
+TEST_P(RunLengthEdges, GiveThePictureTheWindowsReaderGives)
+{
+    const RunLengthEdge& c = GetParam();
+    Picture expected(static_cast<int>(c.rows.front().size()), static_cast<int>(c.rows.size()));
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x)
+            expected.at(x, y) = colourOf(c.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
+    const ExactBytes exact(runLength(c.bits, c.width, c.height, c.stream));
+    BmpReader reader;
+    reader.read(exact.data.get(), exact.size);
+    EXPECT_EQ(largestDifference(takeRows(reader), expected), 0);
+}
+
+const RunLengthEdge kRunLengthEdges[] = {
+    {"RunPastTheRowIsClipped", 8, 6, 4, {7, 1, 0, 0, 6, 2, 0, 1},
+     {"......", "......", "GGGGGG", "RRRRRR"}},
+    {"RunsAddingUpPastTheRowAreClipped", 8, 6, 4, {4, 1, 3, 2, 2, 3, 0, 0, 2, 3, 0, 1},
+     {"......", "......", "BB....", "RRRRGG"}},
+    {"LiteralPastTheRowIsClipped", 8, 6, 4, {0, 7, 1, 2, 3, 4, 1, 2, 3, 0, 0, 0, 1, 4, 0, 1},
+     {"......", "......", "W.....", "RGBWRG"}},
+    {"DeltaPastTheRowStopsAtItsEnd", 8, 6, 4, {1, 1, 0, 2, 9, 0, 2, 1, 0, 0, 1, 3, 0, 1},
+     {"......", "......", "B.....", "R....."}},
+    {"DeltaPastTheLastRowEndsThePicture", 8, 6, 4, {1, 1, 0, 2, 0, 5, 3, 4, 0, 1},
+     {"......", "......", "......", "R....."}},
+    {"CodesAfterTheLastRowAreNotRead", 8, 3, 2, {3, 1, 0, 0, 3, 2, 0, 0, 3, 3, 0, 0, 0, 7, 0, 1},
+     {"GGG", "RRR"}},
+    {"EndOfTheDataEndsThePicture", 8, 6, 4, {3, 1, 0, 0, 2, 2}, {"......", "......", "GG....", "RRR..."}},
+    {"ColourBeyondThePaletteIsBlack", 8, 6, 2, {2, 9, 0, 3, 1, 5, 2, 0, 0, 1}, {"......", "kkRkG."}},
+    {"TopDownRowsRunFromTheTop", 8, 6, -3, {3, 1, 0, 0, 0, 2, 1, 1, 2, 2, 0, 1}, {"RRR...", "......", ".GG..."}},
+    {"FourBitRunPastTheRowIsClipped", 4, 5, 2, {7, 0x12, 0, 0, 0, 1}, {".....", "RGRGR"}},
+    {"FourBitNibbleBeyondThePaletteIsBlack", 4, 5, 1, {3, 0x17, 0, 1}, {"RkR.."}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bitmaps, RunLengthEdges, ::testing::ValuesIn(kRunLengthEdges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BmpReader, IndicesBeyondAShortPaletteAreBlack)
+{
+    RawBitmap raw;
+    raw.width = 4;
+    raw.height = 1;
+    raw.bitsPerPixel = 8;
+    raw.palette = {kRed, kGreen};
+    raw.colorsUsed = 2;
+    raw.pixelData = {0, 1, 2, 255};
+    BmpReader reader;
+    const Picture eight = readPicture(reader, assembleBitmap(raw));
+    EXPECT_EQ(eight.pixels, (std::vector<Bgr>{kRed, kGreen, kBlack, kBlack}));
+
+    raw.bitsPerPixel = 1;
+    raw.palette = {kWhite};
+    raw.colorsUsed = 1;
+    raw.pixelData = {0x50, 0, 0, 0}; // 0 1 0 1
+    const Picture one = readPicture(reader, assembleBitmap(raw));
+    EXPECT_EQ(one.pixels, (std::vector<Bgr>{kWhite, kBlack, kWhite, kBlack}));
+}
+
+// -- Files as real encoders write them --------------------------------------------------------
+
+// What each file gives: the picture it was made from, pixel for pixel, or a refusal.
+struct EncoderFile {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::optional<Picture> picture; // nothing: refused
+    const char* refusal = "";        // part of the message
+};
+
+std::vector<EncoderFile> encoderFiles()
+{
+    const std::vector<Bgr> four{kRed, kGreen, kBlue, kWhite};
+    const Picture screenWide = patternPicture(1366, 3, four); // 1366 pixels: rows padded to 1368
+    const Picture odd = bandPicture(7, 5, {kRed, kRed, kGreen, kBlue, kWhite});
+    Picture mixed = patternPicture(11, 4, kFiveColours); // literal runs
+    for (int x = 0; x < 6; ++x)
+        mixed.at(x, 1) = kWhite; // and an encoded one
+    const Picture sixteen = patternPicture(9, 3, {kRed, kGreen, kBlue, kWhite, kBlack, {1, 2, 3}});
+    const Picture gradient = gradientPicture(7, 5);
+
+    std::vector<std::uint8_t> cutPadded = makeBitmap(gradientPicture(1366, 16));
+    cutPadded.resize(cutPadded.size() - 10);
+    // Cut after the first coded row: a code boundary, with the header's image size unchanged.
+    std::vector<std::uint8_t> cutRunLength = makeRunLengthBitmap(screenWide, {.codeTheStride = true});
+    const std::size_t runLengthData = getU32(cutRunLength, field::kPixelOffset);
+    cutRunLength.resize(runLengthData + (cutRunLength.size() - runLengthData) / 4 * 2); // every code is 2 bytes
+    std::vector<std::uint8_t> cutInsideLiteral = makeRunLengthBitmap(mixed);
+    cutInsideLiteral.resize(getU32(cutInsideLiteral, field::kPixelOffset) + 3);
+
+    return {
+        {"ImageMagickRle8RowsCodedToTheStride", makeRunLengthBitmap(screenWide, {.codeTheStride = true}), screenWide},
+        {"ImageMagickRle8OddWidth", makeRunLengthBitmap(odd, {.codeTheStride = true}), odd},
+        {"Rle8RunsAndLiterals", makeRunLengthBitmap(mixed), mixed},
+        {"Rle4RunsAndLiterals", makeRunLengthBitmap(mixed, {.bitsPerPixel = 4}), mixed},
+        {"Rle4RowsCodedToTheStride", makeRunLengthBitmap(odd, {.bitsPerPixel = 4, .codeTheStride = true}), odd},
+        {"Rle8WithoutEndOfBitmap", makeRunLengthBitmap(mixed, {.endOfBitmap = false}), mixed},
+        {"Rle4WithoutEndOfBitmap", makeRunLengthBitmap(odd, {.bitsPerPixel = 4, .endOfBitmap = false}), odd},
+        {"Rle8WithCodesAfterTheLastRow", makeRunLengthBitmap(mixed, {.endOfBitmap = false, .afterLastRow = {5, 1, 0, 0}}), mixed},
+        {"Rle8TopDown", makeRunLengthBitmap(mixed, {.topDown = true}), mixed},
+        {"Rle4TopDownCodedToTheStride", makeRunLengthBitmap(odd, {.bitsPerPixel = 4, .codeTheStride = true, .topDown = true}), odd},
+        {"Os2Header64Bits1", makeBitmap(patternPicture(9, 3, {kRed, kWhite}), {.bitsPerPixel = 1, .headerSize = 64}),
+         patternPicture(9, 3, {kRed, kWhite})},
+        {"Os2Header64Bits4", makeBitmap(sixteen, {.bitsPerPixel = 4, .headerSize = 64}), sixteen},
+        {"Os2Header64Bits8", makeBitmap(sixteen, {.bitsPerPixel = 8, .headerSize = 64}), sixteen},
+        {"Os2Header64Bits24", makeBitmap(gradient, {.headerSize = 64}), gradient},
+        {"Os2Header16Bits1", makeBitmap(patternPicture(9, 3, {kRed, kWhite}), {.bitsPerPixel = 1, .headerSize = 16, .fullPalette = true}),
+         patternPicture(9, 3, {kRed, kWhite})},
+        {"Os2Header16Bits4", makeBitmap(sixteen, {.bitsPerPixel = 4, .headerSize = 16, .fullPalette = true}), sixteen},
+        {"Os2Header16Bits8", makeBitmap(sixteen, {.bitsPerPixel = 8, .headerSize = 16, .fullPalette = true}), sixteen},
+        {"Os2Header16Bits24TopDown", makeBitmap(gradient, {.headerSize = 16, .topDown = true}), gradient},
+        {"Padded24BitMissingTenBytes", cutPadded, std::nullopt, "pixel data is truncated"},
+        {"Rle8CutAtACodeBoundary", cutRunLength, std::nullopt, "run-length data is truncated"},
+        {"Rle8CutInsideALiteral", cutInsideLiteral, std::nullopt, "inside a literal run"},
+    };
+}
+
+class EncoderFiles : public ::testing::TestWithParam<EncoderFile> {};
+
+TEST_P(EncoderFiles, GiveTheirPictureOrAreRefused)
+{
+    const EncoderFile& file = GetParam();
+    const ExactBytes exact(file.bytes);
+    BmpReader reader;
+    if (file.picture) {
+        reader.read(exact.data.get(), exact.size);
+        EXPECT_EQ(largestDifference(takeRows(reader), *file.picture), 0);
+        return;
+    }
+    try {
+        reader.read(exact.data.get(), exact.size);
+        FAIL() << "read a damaged file";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(file.refusal), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bitmaps, EncoderFiles, ::testing::ValuesIn(encoderFiles()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // -- Hostile files fail with pelmorra::Error, touching nothing beyond their bytes --------------
 
 struct HostileCase {
@@ -363,21 +531,24 @@ std::vector<HostileCase> hostileCases()
 {
     const std::vector<std::uint8_t> b24 = makeBitmap(gradientPicture(5, 3)); // 15 bytes a row, 16 padded
     const std::vector<std::uint8_t> b8 = makeBitmap(patternPicture(5, 3, {kRed, kGreen, kBlue, kWhite}), {.bitsPerPixel = 8});
-    const std::vector<std::uint8_t> b1 = makeBitmap(patternPicture(5, 3, {kRed, kWhite}), {.bitsPerPixel = 1});
-    const std::vector<std::uint8_t> core8 =
-        makeBitmap(patternPicture(5, 3, {kRed, kGreen, kBlue, kWhite}), {.bitsPerPixel = 8, .headerSize = 12});
     const std::vector<std::uint8_t> rle8 = runLength(8, 6, 4, kRle8Stream);
     const std::size_t rleData = getU32(rle8, field::kPixelOffset);
     auto rleStream = [](std::vector<std::uint8_t> stream) { return runLength(8, 6, 4, std::move(stream)); };
-    std::vector<std::uint8_t> core8BadPixel = core8;
-    core8BadPixel[getU32(core8, field::kPixelOffset)] = 4;
+    const std::vector<std::uint8_t> os2 = makeBitmap(gradientPicture(5, 3), {.headerSize = 64});
+    const std::vector<std::uint8_t> os2Short = makeBitmap(gradientPicture(5, 3), {.headerSize = 16});
+    const std::vector<std::uint8_t> os2Short8 =
+        makeBitmap(patternPicture(5, 3, kFiveColours), {.bitsPerPixel = 8, .headerSize = 16, .fullPalette = true});
 
     return {
         {"Empty", {}, "too short"},
         {"ShorterThanAnyHeader", cut(b24, 16), "too short"},
         {"WrongSignature", changed(b24, 0, 0x4D42 + 1), "signature"},
         {"HeaderSizeZero", changed(b24, field::kHeaderSize, 0), "header of 0 bytes"},
-        {"HeaderSizeOfOs2Version2", changed(b24, field::kHeaderSize, 64), "header of 64 bytes"},
+        {"HeaderSizeBetweenOs2Forms", changed(b24, field::kHeaderSize, 20), "header of 20 bytes"},
+        {"Os2HuffmanCompression", changed(os2, field::kCompression, 3), "OS/2 bitmap compression 3"},
+        {"Os2RunLength24Compression", changed(os2, field::kCompression, 4), "OS/2 bitmap compression 4"},
+        {"Os2ShortHeaderTruncated", cut(os2Short, 14 + 12), "header is truncated"},
+        {"Os2ShortPaletteOverlapsPixels", changed(os2Short8, field::kPixelOffset, 14 + 16 + 16), "overlaps"},
         {"HeaderSizeHuge", changed(b24, field::kHeaderSize, 0xFFFFFFFF), "not supported"},
         {"HeaderTruncated", cut(b24, 40), "header is truncated"},
         {"WidthZero", changed(b24, field::kWidth, 0), "width 0"},
@@ -401,33 +572,19 @@ std::vector<HostileCase> hostileCases()
         {"CompressionUnknown", changed(b24, field::kCompression, 0xFFFFFFFF), "compression 4294967295"},
         {"Rle8With24Bits", changed(b24, field::kCompression, 1), "Run-length"},
         {"Rle4With8Bits", changed(b8, field::kCompression, 2), "Run-length"},
-        {"RunLengthTopDown", changed(rle8, field::kHeight, static_cast<std::uint32_t>(-4)), "top-down"},
         {"BitfieldsWith24Bits", changed(b24, field::kCompression, 3), "masks do not fit"},
         {"MasksTruncated", cut(withMasks(16, {0xF800, 0x07E0, 0x001F}), field::kInfoEnd + 8), "masks are truncated"},
         {"MaskEmpty", withMasks(16, {0xF800, 0, 0x001F}), "empty"},
         {"MasksOverlap", withMasks(16, {0xF800, 0x0FE0, 0x001F}), "overlap"},
         {"MaskWithAGap", withMasks(32, {0xF0F000, 0x00FF, 0x000F00}), "adjacent"},
         {"MaskOutsideSixteenBits", withMasks(16, {0x1F0000, 0x07E0, 0x001F}), "outside"},
-        {"PaletteShorterThanPixels", changed(b8, field::kColorsUsed, 2), "beyond the palette of 2"},
         {"PaletteClaimedBeyondPixelData", changed(b8, field::kColorsUsed, 0), "overlaps"},
         {"PaletteCountHuge", changed(b8, field::kColorsUsed, 0xFFFFFFFF), "overlaps"},
-        {"OneBitPaletteOfOneColour", changed(b1, field::kColorsUsed, 1), "beyond the palette of 1"},
-        {"CorePixelBeyondPalette", core8BadPixel, "colour 4, beyond the palette of 4"},
-        {"RleRunBeyondRow", rleStream({7, 1, 0, 1}), "beyond its row"},
-        {"RleRunsAddUpBeyondRow", rleStream({4, 1, 3, 1, 0, 1}), "beyond its row"},
-        {"RleLiteralBeyondRow", rleStream({0, 7, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1}), "beyond its row"},
-        {"RleDeltaBeyondRight", rleStream({0, 2, 7, 0, 0, 1}), "delta"},
-        {"RleDeltaBeyondTop", rleStream({0, 2, 0, 5, 0, 1}), "delta"},
-        {"RleRunAfterLastRow", rleStream({0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 0, 1}), "beyond its row"},
-        {"RleEndOfLinePastLastRow", rleStream({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}), "last row"},
-        {"RleWithoutEndCode", rleStream({3, 1, 0, 0}), "without an end-of-bitmap"},
         {"RleEndsInsideLiteral", rleStream({0, 5, 1, 1}), "inside a literal"},
         {"RleEndsInsideDelta", rleStream({0, 2, 1}), "inside a delta"},
-        {"RleOddByteAtEnd", rleStream({3, 1, 0}), "without an end-of-bitmap"},
-        {"RleRunColourBeyondPalette", rleStream({2, 9, 0, 1}), "colour 9"},
-        {"RleLiteralColourBeyondPalette", rleStream({0, 3, 1, 2, 5, 0, 0, 1}), "colour 5"},
-        {"Rle4NibbleBeyondPalette", runLength(4, 5, 3, {3, 0x17, 0, 1}), "colour 7"},
-        {"RleNoData", cut(rle8, rleData), "without an end-of-bitmap"},
+        {"RleOddByteAtEnd", rleStream({3, 1, 0}), "inside a code"},
+        {"RleNoData", cut(rle8, rleData), "run-length data is truncated"},
+        {"RleShorterThanItsImageSize", changed(rleStream({3, 1, 0, 0}), field::kImageSize, 6), "the header gives 6 bytes"},
         {"RleHugePicture", changed(changed(rle8, field::kWidth, 65500), field::kHeight, 65500), "too large"},
     };
 }
@@ -463,6 +620,10 @@ TEST(BmpReader, MutatedBitmapsReadOrFailWithError)
         makeBitmap(gradientPicture(5, 3), {.bitsPerPixel = 32, .bitfields = true, .masks = {0x3FF00000, 0xFFC00, 0x3FF}}),
         runLength(8, 6, 4, kRle8Stream),
         runLength(4, 5, 3, kRle4Stream),
+        makeRunLengthBitmap(patternPicture(9, 3, kFiveColours), {.codeTheStride = true, .topDown = true}),
+        makeRunLengthBitmap(patternPicture(11, 3, kFiveColours), {.bitsPerPixel = 4, .endOfBitmap = false}),
+        makeBitmap(patternPicture(5, 3, kFiveColours), {.bitsPerPixel = 4, .headerSize = 64}),
+        makeBitmap(patternPicture(5, 3, kFiveColours), {.bitsPerPixel = 8, .headerSize = 16, .fullPalette = true}),
     };
     std::uint32_t state = 12345;
     auto next = [&state] {

@@ -216,7 +216,9 @@ std::vector<std::uint8_t> assembleBitmap(const RawBitmap& raw)
         append(header, static_cast<std::uint32_t>(raw.pixelsPerMetre), 4);
         append(header, raw.colorsUsed, 4);
         append(header, 0, 4);
-        if (raw.headerSize > 40) {
+        if (raw.headerSize < 40) {
+            header.resize(static_cast<std::size_t>(raw.headerSize)); // OS/2 2.x, shortened after the depth
+        } else if (raw.headerSize > 40) {
             const std::size_t inside = raw.headerSize == 52 ? 3 : 4;
             for (std::size_t i = 0; i < inside; ++i)
                 append(header, i < raw.masks.size() ? raw.masks[i] : 0, 4);

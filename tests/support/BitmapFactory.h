@@ -48,7 +48,7 @@ int largestDifference(const Picture& a, const Picture& b);
 
 struct BitmapLayout {
     int bitsPerPixel = 24;  // 1, 4, 8 (palette of the picture's colours), 16, 24 or 32
-    int headerSize = 40;    // 12 (core), 40, 52, 56, 108 or 124
+    int headerSize = 40;    // 12 (core), 16 (OS/2 2.x shortened), 40, 52, 56, 64 (OS/2 2.x), 108 or 124
     bool topDown = false;   // negative height
     bool bitfields = false; // 16 and 32 bits: BI_BITFIELDS with `masks`
     std::uint32_t masks[3] = {0xF800, 0x07E0, 0x001F}; // red, green, blue
@@ -86,6 +86,7 @@ inline constexpr std::size_t kWidth = 18;
 inline constexpr std::size_t kHeight = 22;
 inline constexpr std::size_t kBitsPerPixel = 28;
 inline constexpr std::size_t kCompression = 30;
+inline constexpr std::size_t kImageSize = 34;
 inline constexpr std::size_t kColorsUsed = 46;
 inline constexpr std::size_t kInfoEnd = 54;
 } // namespace field
