@@ -4,6 +4,8 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
+#include <optional>
+
 namespace pelmorra {
 
 namespace {
@@ -104,7 +106,7 @@ std::string FoundQuestion(GameEdition edition, const std::string& folder)
 }
 
 void ConfirmInstallation(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives,
-                         Dialogs& dialogs, bool settingsFileExisted)
+                         Dialogs& dialogs, bool settingsFileExisted, const DiscoveryPlaces& places)
 {
     bool accepted = false;
     if (settingsFileExisted) {
@@ -121,10 +123,24 @@ void ConfirmInstallation(InstallationView& view, ClassesRootRegistry& registry, 
     if (!accepted) {
         for (GameEdition index = 0; index < kEditionCount && !accepted; ++index) {
             view.setEdition(index);
-            if (!LocateInstallation(view, registry, drives))
-                continue;
-            if (dialogs.confirm(FoundQuestion(index, view.gameFolderText())) == Answer::Yes)
-                accepted = true;
+            std::optional<std::string> located;
+            if (LocateInstallation(view, registry, drives)) {
+                located = view.gameFolderText();
+                if (dialogs.confirm(FoundQuestion(index, *located)) == Answer::Yes) {
+                    accepted = true;
+                    break;
+                }
+            }
+            // Looked for only now: a Yes to the folder above reads nothing in the player's home.
+            for (const std::string& folder : FurtherInstallations(index, places)) {
+                if (located && SameFolder(folder, *located))
+                    continue;
+                view.setGameFolderText(folder);
+                if (dialogs.confirm(FoundQuestion(index, folder)) == Answer::Yes) {
+                    accepted = true;
+                    break;
+                }
+            }
         }
     }
     if (!accepted)
@@ -132,9 +148,17 @@ void ConfirmInstallation(InstallationView& view, ClassesRootRegistry& registry, 
 }
 
 void SearchButtonClick(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives,
-                       Dialogs& dialogs)
+                       Dialogs& dialogs, const DiscoveryPlaces& places)
 {
-    if (LocateInstallation(view, registry, drives)) {
+    bool found = LocateInstallation(view, registry, drives);
+    if (!found) {
+        const std::vector<std::string> further = FurtherInstallations(view.edition(), places);
+        if (!further.empty()) {
+            view.setGameFolderText(further.front());
+            found = true;
+        }
+    }
+    if (found) {
         view.setDestinationText(paths::withTrailingSeparator(view.gameFolderText()) + "ScreenShots" +
                                 paths::kSeparator);
     } else {

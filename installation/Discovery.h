@@ -3,6 +3,7 @@
 #include <string>
 
 #include "installation/Editions.h"
+#include "installation/FurtherPlaces.h"
 #include "installation/InstallationView.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
@@ -31,14 +32,17 @@ std::string FolderOfAssociationCommand(const std::string& command);
 bool LocateInstallation(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives);
 
 // Start-up check of the stored game folder, then the search over the editions with a question for
-// each folder found, until one is accepted. When none is, conversion option 0 is selected.
+// each folder found, until one is accepted. Within an edition the folder LocateInstallation finds is
+// offered first, then each further installation (FurtherInstallations) not offered yet, in order.
+// When none is accepted, conversion option 0 is selected and the last folder offered stays.
 void ConfirmInstallation(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives,
-                         Dialogs& dialogs, bool settingsFileExisted);
+                         Dialogs& dialogs, bool settingsFileExisted, const DiscoveryPlaces& places = {});
 
-// The Search button: looks up the selected edition; on success the destination becomes the game
-// folder's ScreenShots sub-folder, otherwise an information box says nothing was found.
+// The Search button: looks up the selected edition, and when that finds nothing takes the first
+// further installation; on success the destination becomes the game folder's ScreenShots
+// sub-folder, otherwise an information box says nothing was found.
 void SearchButtonClick(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives,
-                       Dialogs& dialogs);
+                       Dialogs& dialogs, const DiscoveryPlaces& places = {});
 
 // The question that offers a folder found for an edition during the start-up search.
 std::string FoundQuestion(GameEdition edition, const std::string& folder);

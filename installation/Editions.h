@@ -32,7 +32,20 @@ struct Edition {
     // further folder below the game folder (empty parts when the edition has none).
     std::array<std::string_view, 2> pngMask;
     std::array<std::string_view, 3> furtherPngMask;
+    // Where today's installs are found once the places above failed (see FurtherPlaces.h):
+    std::string_view installedAppsName;                 // key below kInstalledAppsKey, value "Folder"
+    std::string_view communityFolder;                   // Windows path the community installers choose
+    std::string_view steamAppId;                        // Steam application id; empty when not on Steam
+    std::string_view steamFolder;                       // the game's folder below steamapps/common
+    std::array<std::string_view, 2> nativeHomes;        // below the player's home: native Linux installs
+    std::array<std::string_view, 3> nativeExecutables;  // names (wildcards) of the native game's program
 };
+
+// Where installers of all three editions record the game folder, under HKEY_LOCAL_MACHINE, in a
+// 32-bit and a 64-bit view.
+inline constexpr std::array<std::string_view, 2> kInstalledAppsKeys{
+    "Software\\Unreal Technology\\Installed Apps\\", "Software\\Wow6432Node\\Unreal Technology\\Installed Apps\\"};
+inline constexpr std::string_view kInstalledAppsValue = "Folder";
 
 inline constexpr std::array<Edition, kEditionCount> kEditions{{
     {"Unreal Tournament 2004",
@@ -48,7 +61,13 @@ inline constexpr std::array<Edition, kEditionCount> kEditions{{
      {"ScreenShots", "shot*.bmp"},
      0,
      {"ScreenShots", "shot*.png"},
-     {}},
+     {},
+     "UT2004",
+     "c:\\UnrealTournament2004",
+     "13230",
+     "Unreal Tournament 2004",
+     {".ut2004", ""},
+     {"ut2004*", "", ""}},
     {"Unreal Tournament 2003",
      {"system", "UT2003.exe"},
      "UT2003.exe",
@@ -62,7 +81,13 @@ inline constexpr std::array<Edition, kEditionCount> kEditions{{
      {"system", "shot*.bmp"},
      1,
      {"system", "shot*.png"},
-     {}},
+     {},
+     "UT2003",
+     "c:\\UnrealTournament2003",
+     "",
+     "",
+     {".ut2003", ""},
+     {"ut2003*", "", ""}},
     {"Unreal Tournament",
      {"system", "UnrealTournament.exe"},
      "UnrealTournament.exe",
@@ -76,7 +101,13 @@ inline constexpr std::array<Edition, kEditionCount> kEditions{{
      {"system", "shot*.bmp"},
      2,
      {"system", "shot*.png"},
-     {"system", "Screenshots", "shot*.png"}},
+     {"system", "Screenshots", "shot*.png"},
+     "UnrealTournament",
+     "c:\\UnrealTournament",
+     "13240",
+     "Unreal Tournament",
+     {".utpg", ".loki/ut"},
+     {"ut-bin*", "unrealtournament*", "ut"}},
 }};
 
 // The edition at a selector index, or nullptr for -1 and anything outside 0..2.

@@ -9,7 +9,7 @@ namespace pelmorra {
 
 void RunStartupSequence(InstallationView& view, Dialogs& dialogs, ClassesRootRegistry& registry,
                         const DrivePaths& drives, const std::string& executablePath,
-                        const std::function<void()>& autoUpdateCheck)
+                        const std::function<void()>& autoUpdateCheck, const DiscoveryPlaces& places)
 {
     // Noted before loading: without a settings file there is no stored folder worth checking.
     const bool settingsFileExisted = fs::fileExists(SettingsFilePath(executablePath));
@@ -18,7 +18,7 @@ void RunStartupSequence(InstallationView& view, Dialogs& dialogs, ClassesRootReg
     if (view.autoUpdateChecked() && autoUpdateCheck)
         autoUpdateCheck();
     if (!DetectOwnInstallation(view, paths::folderPart(executablePath)))
-        ConfirmInstallation(view, registry, drives, dialogs, settingsFileExisted);
+        ConfirmInstallation(view, registry, drives, dialogs, settingsFileExisted, places);
     view.setGameFolderText(paths::withTrailingSeparator(view.gameFolderText()));
     if (view.destinationText().empty())
         view.setDestinationText(view.gameFolderText() + "ScreenShots" + paths::kSeparator);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "installation/FurtherPlaces.h"
 #include "installation/InstallationView.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
@@ -16,6 +17,6 @@ namespace pelmorra {
 // remaining steps do not run.
 void RunStartupSequence(InstallationView& view, Dialogs& dialogs, ClassesRootRegistry& registry,
                         const DrivePaths& drives, const std::string& executablePath,
-                        const std::function<void()>& autoUpdateCheck);
+                        const std::function<void()>& autoUpdateCheck, const DiscoveryPlaces& places = {});
 
 } // namespace pelmorra

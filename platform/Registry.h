@@ -26,6 +26,11 @@ public:
 
     std::optional<std::string> readDefaultValue(const std::string& keyPath) override;
 
+    // A named text value of a key under HKEY_LOCAL_MACHINE (system.reg), e.g. the "Folder" of
+    // "Software\Unreal Technology\Installed Apps\UT2004"; names compare without regard to case.
+    // Nothing when the key, the value or the file is missing, or the value is not text.
+    std::optional<std::string> readMachineText(const std::string& keyPath, const std::string& valueName);
+
 private:
     std::string prefix_;
 };

@@ -45,6 +45,12 @@ std::string defaultWinePrefix()
     return std::string(home ? home : "") + "/.wine";
 }
 
+std::string homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    return home ? home : "";
+}
+
 DrivePaths::DrivePaths(std::string prefix) : prefix_(std::move(prefix)) {}
 
 std::string DrivePaths::toNative(std::string_view windowsPath) const

@@ -8,6 +8,9 @@ namespace pelmorra {
 // The user's Wine prefix: $WINEPREFIX when set and not empty, else ~/.wine.
 std::string defaultWinePrefix();
 
+// The user's home folder: $HOME; empty when it is not set.
+std::string homeFolder();
+
 // Turns Windows drive-letter paths into native paths through a Wine prefix.
 class DrivePaths {
 public:

@@ -172,8 +172,28 @@ struct KeyLookup {
     std::optional<DefaultValue> value;
 };
 
-// Looks for a key (lower-case path without escapes, from the file's root) in one registry file.
-KeyLookup lookUp(const std::string& file, const std::string& wantedKey)
+// The data of the value named `valueName` (lower case; empty for the default value "@") when the
+// line holds that value.
+std::optional<std::string_view> valueData(std::string_view line, const std::string& valueName)
+{
+    if (valueName.empty()) {
+        if (line.starts_with("@="))
+            return line.substr(2);
+        return std::nullopt;
+    }
+    if (!line.starts_with("\""))
+        return std::nullopt;
+    std::u16string name;
+    const std::size_t end = unescape(line, 1, '"', name);
+    if (end == std::string_view::npos || end >= line.size() || line[end] != '=' ||
+        text::foldCase(text::utf16ToUtf8(name)) != valueName)
+        return std::nullopt;
+    return line.substr(end + 1);
+}
+
+// Looks for a key (lower-case path without escapes, from the file's root) in one registry file,
+// and for one of its values (see valueData).
+KeyLookup lookUp(const std::string& file, const std::string& wantedKey, const std::string& valueName = {})
 {
     KeyLookup result;
     std::vector<std::uint8_t> bytes;
@@ -197,8 +217,9 @@ KeyLookup lookUp(const std::string& file, const std::string& wantedKey)
             inKey = key == wantedKey;
             if (inKey || key.starts_with(wantedKey + "\\"))
                 result.keyExists = true;
-        } else if (inKey && !result.value && line.starts_with("@=")) {
-            result.value = decodeValue(line.substr(2), lines);
+        } else if (inKey && !result.value) {
+            if (const auto data = valueData(line, valueName))
+                result.value = decodeValue(*data, lines);
         }
     }
     return result;
@@ -231,6 +252,17 @@ std::optional<std::string> WineRegistry::readDefaultValue(const std::string& key
     }
     if (keyExists)
         return std::string();
+    return std::nullopt;
+}
+
+std::optional<std::string> WineRegistry::readMachineText(const std::string& keyPath, const std::string& valueName)
+{
+    std::string_view relative = keyPath;
+    while (relative.starts_with("\\"))
+        relative.remove_prefix(1);
+    const KeyLookup found = lookUp(prefix_ + "/system.reg", text::foldCase(relative), text::foldCase(valueName));
+    if (found.value && found.value->isText)
+        return found.value->text;
     return std::nullopt;
 }
 

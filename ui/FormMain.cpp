@@ -324,7 +324,7 @@ void TFormMain::FormCreate()
 {
     guarded([this] {
         RunStartupSequence(*view_, services_.dialogs, services_.registry, drives(), services_.executablePath,
-                           [this] { miCheckForUpdateClick(false); });
+                           [this] { miCheckForUpdateClick(false); }, places());
     });
 }
 
@@ -336,6 +336,11 @@ void TFormMain::FormDestroy()
 DrivePaths TFormMain::drives() const
 {
     return DrivePaths(services_.winePrefix);
+}
+
+DiscoveryPlaces TFormMain::places() const
+{
+    return DiscoveryPlaces{services_.homeFolder, services_.winePrefix};
 }
 
 void TFormMain::ButtonConvertClick()
@@ -389,7 +394,7 @@ void TFormMain::RadioGroupVersionClick()
 
 void TFormMain::ButtonSearchClick()
 {
-    SearchButtonClick(*view_, services_.registry, drives(), services_.dialogs);
+    SearchButtonClick(*view_, services_.registry, drives(), services_.dialogs, places());
 }
 
 void TFormMain::ButtonCloseClick()

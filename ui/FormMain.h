@@ -22,6 +22,7 @@ namespace pelmorra {
 
 class ClickableLabel;
 class DrivePaths;
+struct DiscoveryPlaces;
 class LabeledEdit;
 class RadioGroup;
 class MainWindowView;
@@ -105,6 +106,7 @@ private:
     void ConvertScreenShots();
     void showRunFailures(const RunReport& report);
     DrivePaths drives() const;
+    DiscoveryPlaces places() const;
     // Runs a handler; an error that escapes it goes to the default error report.
     void guarded(const std::function<void()>& handler);
 

@@ -25,6 +25,9 @@ struct Services {
     std::function<std::unique_ptr<UpdateClient>()> makeUpdateClient;
     // Asks the application to end its message loop.
     std::function<void()> requestQuit;
+    // The player's home, where the game runners' configuration and native installs are looked for;
+    // empty: nowhere beyond the default Wine prefix.
+    std::string homeFolder{};
 };
 
 } // namespace pelmorra

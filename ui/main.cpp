@@ -64,6 +64,7 @@ int main(int argc, char* argv[])
         executablePath,
         [] { return pelmorra::MakeMakerUpdateClient(); },
         [] { QCoreApplication::quit(); },
+        pelmorra::homeFolder(),
     };
 
     // The main window first (its creation runs the start-up sequence), then the About window
