@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Doubles.h"
+#include "InstallationFixture.h"
 
 namespace pelmorra {
 namespace {

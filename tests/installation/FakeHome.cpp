@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "Doubles.h"
+#include "InstallationFixture.h"
 #include "platform/Paths.h"
 
 namespace pelmorra::test {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Doubles.h"
+#include "InstallationFixture.h"
 #include "FakeHome.h"
 
 namespace pelmorra {
@@ -36,7 +36,7 @@ protected:
     DrivePaths drives{wine};
     EventLog log;
     test::FakeView view{log};
-    test::ScriptedDialogs dialogs{log};
+    test::ScriptedDialogs dialogs{log, test::ScriptedDialogs::OnlyExpected};
     test::FakeRegistry registry{log};
 };
 

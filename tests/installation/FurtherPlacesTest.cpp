@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "Doubles.h"
+#include "InstallationFixture.h"
 #include "FakeHome.h"
 
 namespace pelmorra {
