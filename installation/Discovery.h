@@ -31,7 +31,8 @@ std::string FolderOfAssociationCommand(const std::string& command);
 // throws and the default folder is not tried.
 bool LocateInstallation(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives);
 
-// Start-up check of the stored game folder, then the search over the editions with a question for
+// Start-up check of the stored game folder (a native install that FurtherInstallations finds passes
+// it too, having no Windows executable to check for), then the search over the editions with a question for
 // each folder found, until one is accepted. Within an edition the folder LocateInstallation finds is
 // offered first, then each further installation (FurtherInstallations) not offered yet, in order.
 // When none is accepted, conversion option 0 is selected and the last folder offered stays.

@@ -245,6 +245,18 @@ std::vector<std::string> FurtherInstallations(GameEdition edition, const Discove
     return search.found;
 }
 
+bool IsNativeInstallation(GameEdition edition, const std::string& folder, const DiscoveryPlaces& places)
+{
+    const Edition* entry = editionAt(edition);
+    if (!entry || places.home.empty() || folder.empty())
+        return false;
+    Search search(*entry, places);
+    search.nativeHomes();
+    search.desktopEntries();
+    return std::any_of(search.found.begin(), search.found.end(),
+                       [&](const std::string& found) { return SameFolder(found, folder); });
+}
+
 bool SameFolder(const std::string& a, const std::string& b)
 {
     return folderKey(a) == folderKey(b);

@@ -38,6 +38,10 @@ struct DiscoveryPlaces {
 // counts with that executable too. Files that cannot be read or understood are skipped.
 std::vector<std::string> FurtherInstallations(GameEdition edition, const DiscoveryPlaces& places);
 
+// Whether the folder is a native Linux install of the edition that steps 5 and 6 above find. Such a
+// folder holds no Windows executable, so the start-up check of a stored folder asks this as well.
+bool IsNativeInstallation(GameEdition edition, const std::string& folder, const DiscoveryPlaces& places);
+
 // Whether two folder texts name the same folder: letter case as the file system resolves it,
 // separators, "." and ".." and symbolic links aside.
 bool SameFolder(const std::string& a, const std::string& b);

@@ -154,5 +154,29 @@ TEST_F(FurtherDiscovery, FirstStartWithANativeInstallIsOneYesAway)
     EXPECT_EQ(view.destination, home / ".ut2004/ScreenShots/");
 }
 
+TEST_F(FurtherDiscovery, AStoredNativeInstallPassesTheStartUpCheck)
+{
+    test::makeFolders(home / ".ut2004/ScreenShots");
+    test::makeFolders(home / ".utpg/System");
+    for (const GameEdition edition : {0, 2}) {
+        view.editionIndex = edition;
+        view.gameFolder = edition == 0 ? home / ".ut2004/" : home / ".utpg";
+        ConfirmInstallation(view, registry, drives, dialogs, true, home.places());
+        EXPECT_EQ(log, EventLog{}) << edition;
+    }
+}
+
+TEST_F(FurtherDiscovery, AStoredNativeInstallOfAnotherEditionIsStillQuestioned)
+{
+    test::makeFolders(home / ".ut2004/ScreenShots");
+    view.editionIndex = 1;
+    view.gameFolder = home / ".ut2004/";
+    dialogs.expectConfirm("Your UT2K3 path appears to be invalid.  Would you like to Search forfor UT2003?", Answer::No);
+
+    ConfirmInstallation(view, registry, drives, dialogs, true, home.places());
+
+    EXPECT_EQ(view.gameFolder, home / ".ut2004/");
+}
+
 } // namespace
 } // namespace pelmorra
