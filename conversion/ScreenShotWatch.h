@@ -1,0 +1,65 @@
+#pragma once
+
+#include "conversion/ConversionRun.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pelmorra {
+
+class FolderWatch;
+class TBmpToJpeg;
+
+// Converts each new screenshot as soon as the game has finished writing it. It watches the
+// screenshot folder of the host's game folder and edition (the folders and masks of the run's
+// listing) and handles every file that is closed after writing or moved in, once it is complete,
+// exactly as a run would handle that one file, with the host's option, rename flag and
+// destination at that moment. A file that is still incomplete is left for its next event; a file
+// renamed within the folder from another screenshot name (as a move in place does) is not new.
+class ScreenShotWatch {
+public:
+    // Reads the game folder and the edition now. Throws pelmorra::Error when the screenshot folder
+    // cannot be watched (it does not exist).
+    ScreenShotWatch(const ConversionHost& host, TBmpToJpeg& converter);
+    ~ScreenShotWatch();
+
+    struct Handled {
+        std::string source;
+        ScreenShotOutcome outcome;
+    };
+
+    // The watched screenshot folder, ending in the separator.
+    const std::string& folder() const { return folder_; }
+    // Readable while events wait; an event loop waits on it.
+    int handle() const;
+    // Handles the files of every event waiting now, one by one; stops before the next file when
+    // stopBefore says so. Returns what became of each file handled.
+    std::vector<Handled> handleEvents(const std::function<bool()>& stopBefore = {});
+    // The folder was deleted or moved away: the watch has ended.
+    bool folderGone() const { return folderGone_; }
+
+    std::size_t converted() const { return converted_; }
+    std::size_t failed() const { return failed_; }
+    // "Watching <folder>: n converted", with the number of failures when there were any.
+    std::string statusText() const;
+
+private:
+    bool isScreenShotName(const std::string& name) const;
+
+    const ConversionHost& host_;
+    TBmpToJpeg& converter_;
+    std::string folder_;
+    std::vector<std::string> patterns_;
+    std::unique_ptr<FolderWatch> watch_;
+    bool folderGone_ = false;
+    std::size_t converted_ = 0;
+    std::size_t failed_ = 0;
+};
+
+// "Stopped watching <folder>: the folder is gone."
+std::string WatchGoneText(const std::string& folder);
+
+} // namespace pelmorra

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelmorra {
+
+// One thing the kernel reported about a watched folder.
+struct FolderEvent {
+    enum class Kind {
+        Written,    // a file opened for writing was closed
+        MovedIn,    // an entry was moved (or renamed) into the folder
+        FolderGone, // the folder itself was deleted, moved away or unmounted
+    };
+    Kind kind = Kind::Written;
+    std::string folder;                     // the watched folder, as given, ending in the separator
+    std::string name;                       // the entry's name; empty for FolderGone
+    std::optional<std::string> renamedFrom; // MovedIn from the same folder: the entry's old name
+};
+
+// Watches folders for files that are finished being written or moved in, through the kernel's
+// notifications: nothing runs while nothing happens. handle() becomes readable when events are
+// waiting, so an event loop can wait for it next to its other sources.
+class FolderWatch {
+public:
+    // Starts watching every folder (each ending in the separator). Throws pelmorra::Error naming
+    // the folder and the system's reason when one cannot be watched (for example, it does not exist).
+    explicit FolderWatch(const std::vector<std::string>& folders);
+    ~FolderWatch();
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    // A descriptor that is readable while events are waiting.
+    int handle() const;
+    // The events waiting now, in the order they happened; empty when none. Never blocks.
+    std::vector<FolderEvent> takeEvents();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace pelmorra

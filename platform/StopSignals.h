@@ -1,0 +1,26 @@
+#pragma once
+
+#include <initializer_list>
+
+namespace pelmorra {
+
+// Turns the interrupt and termination signals (Ctrl+C, kill) into a request to stop that the
+// program notices between files, so the file in hand is finished first. One instance at a time;
+// the previous handling comes back when it goes.
+class StopSignals {
+public:
+    StopSignals();
+    ~StopSignals();
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    bool requested() const;
+    // A descriptor that becomes readable when a stop was requested.
+    int handle() const;
+};
+
+// Blocks until one of the descriptors is readable, a signal interrupts the wait, or the timeout
+// (milliseconds; negative waits without limit) has passed. True when one is readable.
+bool WaitUntilReadable(std::initializer_list<int> handles, int timeoutMilliseconds = -1);
+
+} // namespace pelmorra

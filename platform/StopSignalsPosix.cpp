@@ -1,0 +1,93 @@
+// Stop requests from SIGINT and SIGTERM, waiting on descriptors, and the terminal, on POSIX.
+#include "platform/StopSignals.h"
+#include "platform/Terminal.h"
+
+#include "platform/Error.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace pelmorra {
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+int wakePipe[2] = {-1, -1};
+struct sigaction previousInterrupt {};
+struct sigaction previousTerminate {};
+
+extern "C" void onStopSignal(int)
+{
+    stopRequested = 1;
+    const int savedErrno = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wakePipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+} // namespace
+
+StopSignals::StopSignals()
+{
+    stopRequested = 0;
+    if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw Error(std::string("Cannot prepare for signals: ") + std::strerror(errno));
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    // Restarted system calls: the file in hand is read and written to its end.
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, &previousInterrupt);
+    ::sigaction(SIGTERM, &action, &previousTerminate);
+}
+
+StopSignals::~StopSignals()
+{
+    ::sigaction(SIGINT, &previousInterrupt, nullptr);
+    ::sigaction(SIGTERM, &previousTerminate, nullptr);
+    ::close(wakePipe[0]);
+    ::close(wakePipe[1]);
+    wakePipe[0] = wakePipe[1] = -1;
+}
+
+bool StopSignals::requested() const
+{
+    return stopRequested != 0;
+}
+
+int StopSignals::handle() const
+{
+    return wakePipe[0];
+}
+
+bool WaitUntilReadable(std::initializer_list<int> handles, int timeoutMilliseconds)
+{
+    std::vector<pollfd> polled;
+    for (int handle : handles)
+        polled.push_back({handle, POLLIN, 0});
+    // EINTR simply ends the wait; the caller looks at what the signal requested.
+    return ::poll(polled.data(), polled.size(), timeoutMilliseconds) > 0;
+}
+
+bool StandardOutputIsTerminal()
+{
+    return ::isatty(STDOUT_FILENO) == 1;
+}
+
+int TerminalColumns()
+{
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return 80;
+}
+
+} // namespace pelmorra

@@ -1,0 +1,233 @@
+// The folder watch against a real folder: the test plays the game, writing screenshots in chunks,
+// moving them in, leaving one unfinished and removing the folder.
+#include "ConversionRunFixture.h"
+
+#include "conversion/ScreenShotComplete.h"
+#include "conversion/ScreenShotWatch.h"
+#include "platform/Error.h"
+#include "platform/StopSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace pelmorra::test {
+namespace {
+
+using Names = std::vector<std::string>;
+using Bytes = std::vector<std::uint8_t>;
+
+// Generous: the kernel queues an event as the writing call returns, so this only bounds a broken build.
+constexpr int kEventTimeoutMs = 10000;
+
+class Watching : public RunFixture {
+protected:
+    void SetUp() override { watch = std::make_unique<ScreenShotWatch>(host, converter); }
+
+    // Waits for the next events and handles them.
+    std::vector<ScreenShotWatch::Handled> nextEvents()
+    {
+        EXPECT_TRUE(WaitUntilReadable({watch->handle()}, kEventTimeoutMs)) << "no event came";
+        return watch->handleEvents();
+    }
+
+    static void append(const std::string& path, const Bytes& bytes, std::size_t from, std::size_t to)
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out.write(reinterpret_cast<const char*>(bytes.data() + from), static_cast<std::streamsize>(to - from));
+    }
+
+    static Bytes picture() { return test::makeBitmap(test::photoLikePicture(320, 200, 3)); }
+
+    std::unique_ptr<ScreenShotWatch> watch;
+};
+
+TEST_F(Watching, ABitmapWrittenInChunksIsConvertedOnceAfterItsLastCloseAndDeletedOnce)
+{
+    const Bytes bytes = picture();
+    const std::string shot = shots() + "Shot00001.bmp";
+    const std::size_t chunks[] = {0, 10, 60, bytes.size() / 2, bytes.size() - 1, bytes.size()};
+
+    // While the writer keeps the file open, nothing is reported at all.
+    {
+        std::ofstream out(shot, std::ios::binary);
+        for (std::size_t i = 0; i + 1 < std::size(chunks); ++i) {
+            out.write(reinterpret_cast<const char*>(bytes.data() + chunks[i]),
+                      static_cast<std::streamsize>(chunks[i + 1] - chunks[i]));
+            out.flush();
+            EXPECT_TRUE(watch->handleEvents().empty());
+            EXPECT_EQ(names(shots()), Names{"Shot00001.bmp"});
+        }
+    }
+    const auto handled = nextEvents();
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(handled[0].source, shot);
+    EXPECT_TRUE(handled[0].outcome.sourceDeleted);
+    EXPECT_EQ(names(shots()), Names{"Shot00001.jpg"});
+    EXPECT_TRUE(isJpeg(shots() + "Shot00001.jpg"));
+    EXPECT_EQ(watch->converted(), 1u);
+    EXPECT_EQ(watch->statusText(), "Watching " + shots() + ": 1 converted");
+}
+
+TEST_F(Watching, AWriterThatClosesBetweenChunksGetsNoJpegUntilTheBitmapIsWhole)
+{
+    const Bytes bytes = picture();
+    const std::string shot = shots() + "Shot00002.bmp";
+    const std::size_t chunks[] = {0, 1, 30, 54, bytes.size() / 3, bytes.size() - 5, bytes.size()};
+    for (std::size_t i = 0; i + 1 < std::size(chunks); ++i) {
+        append(shot, bytes, chunks[i], chunks[i + 1]);
+        const auto handled = nextEvents();
+        if (i + 2 < std::size(chunks)) {
+            EXPECT_TRUE(handled.empty()) << "after " << chunks[i + 1] << " bytes";
+            EXPECT_EQ(names(shots()), Names{"Shot00002.bmp"});
+        } else {
+            ASSERT_EQ(handled.size(), 1u);
+            EXPECT_FALSE(handled[0].outcome.failed);
+        }
+    }
+    EXPECT_EQ(names(shots()), Names{"Shot00002.jpg"});
+
+    // A later event for the same name finds nothing to handle: the bitmap went exactly once.
+    test::writeFile(shots() + "notes.txt", "x");
+    EXPECT_TRUE(nextEvents().empty());
+    EXPECT_EQ(watch->converted(), 1u);
+}
+
+TEST_F(Watching, AFileThatStaysIncompleteIsNeverConvertedNorDeleted)
+{
+    Bytes bytes = picture();
+    bytes.resize(bytes.size() - 100); // the header claims more than the file will ever hold
+    test::writeFile(shots() + "Shot00003.bmp", bytes);
+    EXPECT_TRUE(nextEvents().empty());
+    test::writeFile(shots() + "Shot00004.bmp", ""); // created and closed empty
+    EXPECT_TRUE(nextEvents().empty());
+
+    EXPECT_EQ(names(shots()), (Names{"Shot00003.bmp", "Shot00004.bmp"}));
+    EXPECT_EQ(watch->converted(), 0u);
+    EXPECT_EQ(watch->failed(), 0u);
+}
+
+TEST_F(Watching, AScreenshotMovedInIsHandledWithTheCurrentOptionAndRenameFlag)
+{
+    test::makeFolder(root / "Elsewhere");
+    screenshot(root / "Elsewhere/Shot00005.bmp");
+    host.mode = 1;
+    host.rename = true;
+    const std::string stamp = FileTimestampName(root / "Elsewhere/Shot00005.bmp");
+    std::filesystem::rename(root / "Elsewhere/Shot00005.bmp", shots() + "Shot00005.bmp");
+
+    const auto handled = nextEvents();
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(handled[0].outcome.target, drop() + stamp + ".jpg");
+    EXPECT_EQ(names(drop()), Names{stamp + ".jpg"});
+    EXPECT_EQ(names(shots()), Names{});
+}
+
+TEST_F(Watching, ARenameInPlaceIsNoNewScreenshotButATemporaryNameRenamedIsOne)
+{
+    screenshot(root / "Shot00006.bmp");
+    std::filesystem::rename(root / "Shot00006.bmp", shots() + "Shot00006.bmp");
+    host.mode = 2;
+    host.destination = shots(); // a move in place renames the file to Shot00006_1.bmp
+    ASSERT_EQ(nextEvents().size(), 1u);
+    EXPECT_EQ(names(shots()), Names{"Shot00006_1.bmp"});
+
+    // The watch's own rename comes back as an event; it must not be taken again.
+    test::writeFile(shots() + "notes.txt", "x");
+    EXPECT_TRUE(nextEvents().empty());
+    EXPECT_EQ(names(shots()), (Names{"Shot00006_1.bmp", "notes.txt"}));
+
+    host.mode = 0;
+    screenshot(shots() + "write.tmp");
+    nextEvents(); // its close: not a screenshot name
+    std::filesystem::rename(shots() + "write.tmp", shots() + "Shot00007.bmp");
+    const auto handled = nextEvents();
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(handled[0].outcome.target, shots() + "Shot00007.jpg");
+}
+
+TEST_F(Watching, AScreenshotThatCannotBeConvertedCountsAsFailedAndStays)
+{
+    test::writeFile(shots() + "Shot00008.bmp", "this is no bitmap");
+    const auto handled = nextEvents();
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_TRUE(handled[0].outcome.failed);
+    EXPECT_EQ(names(shots()), Names{"Shot00008.bmp"});
+    EXPECT_EQ(watch->statusText(), "Watching " + shots() + ": 0 converted, 1 failed");
+}
+
+TEST_F(Watching, TheFolderRemovedEndsTheWatch)
+{
+    std::filesystem::remove_all(root / "UT2004");
+    nextEvents();
+    EXPECT_TRUE(watch->folderGone());
+    EXPECT_EQ(WatchGoneText(watch->folder()), "Stopped watching " + shots() + ": the folder is gone.");
+}
+
+TEST_F(RunFixture, AMissingScreenshotFolderCannotBeWatched)
+{
+    host.edition = 1; // system/ does not exist below the game folder
+    EXPECT_THROW(ScreenShotWatch(host, converter), Error);
+}
+
+TEST_F(RunFixture, TheWatchTakesTheListingsFolderWhateverItsCase)
+{
+    host.gameFolder = root / "ut2004"; // spelt otherwise than on disk
+    ScreenShotWatch watch(host, converter);
+    EXPECT_EQ(watch.folder(), shots());
+}
+
+struct CompletenessCase {
+    const char* name;
+    Bytes bytes;
+    bool complete;
+};
+
+Bytes cut(Bytes bytes, std::size_t missing)
+{
+    bytes.resize(bytes.size() - missing);
+    return bytes;
+}
+
+Bytes png(bool withEnd)
+{
+    const Bytes begun{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 0, 'I', 'H', 'D', 'R'};
+    const Bytes whole{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 0, 'I', 'H', 'D', 'R',
+                      0,    0,   0,   0,   'I',  'E',  'N',  'D',  0xAE, 0x42, 0x60, 0x82};
+    return withEnd ? whole : begun;
+}
+
+class Completeness : public ::testing::TestWithParam<CompletenessCase> {};
+
+TEST_P(Completeness, FollowsWhatTheHeaderPromises)
+{
+    EXPECT_EQ(ScreenShotBytesComplete(GetParam().bytes), GetParam().complete);
+}
+
+const test::Picture kOdd = test::gradientPicture(13, 7); // rows of 39 bytes, padded to 40
+
+INSTANTIATE_TEST_SUITE_P(
+    Screenshots, Completeness,
+    ::testing::Values(
+        CompletenessCase{"Padded24Bit", test::makeBitmap(kOdd), true},
+        CompletenessCase{"Padded24BitShortOfTheSizeItsHeaderGives", cut(test::makeBitmap(kOdd), 1), false},
+        CompletenessCase{"Padded24BitAFewRowsShort", cut(test::makeBitmap(kOdd), 45), false},
+        CompletenessCase{"Unpadded24Bit", test::makeBitmap(kOdd, {.paddedRows = false}), true},
+        CompletenessCase{"Unpadded24BitOneByteShort", cut(test::makeBitmap(kOdd, {.paddedRows = false}), 1), false},
+        CompletenessCase{"EightBitPalette", test::makeBitmap(test::bandPicture(9, 5, {test::kRed, test::kBlue}),
+                                                                {.bitsPerPixel = 8}), true},
+        CompletenessCase{"CoreHeader", test::makeBitmap(kOdd, {.headerSize = 12}), true},
+        CompletenessCase{"CoreHeaderShort", cut(test::makeBitmap(kOdd, {.headerSize = 12}), 50), false},
+        CompletenessCase{"OnlyTheFileHeader", cut(test::makeBitmap(kOdd), test::makeBitmap(kOdd).size() - 14), false},
+        CompletenessCase{"HeaderCutShort", cut(test::makeBitmap(kOdd), test::makeBitmap(kOdd).size() - 30), false},
+        CompletenessCase{"Empty", Bytes{}, false},
+        CompletenessCase{"OneByte", Bytes{'B'}, false},
+        CompletenessCase{"PngWithItsEnd", png(true), true},
+        CompletenessCase{"PngWithoutItsEnd", png(false), false},
+        CompletenessCase{"PngSignatureOnlyBegun", Bytes{0x89, 'P', 'N'}, false},
+        CompletenessCase{"SomethingElseIsTheConvertersToJudge", Bytes{'h', 'e', 'l', 'l', 'o'}, true}),
+    [](const ::testing::TestParamInfo<CompletenessCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace pelmorra::test
