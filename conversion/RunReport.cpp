@@ -8,9 +8,14 @@ std::string RunStatusText(const RunReport& report)
 {
     std::string text = "Converted " + std::to_string(report.handled) + " of " + std::to_string(report.listed) +
                        " files.";
-    if (!report.failures.empty())
-        text += " " + std::to_string(report.failures.size()) + " failed.";
-    return text;
+    return text + FailedCountText(report);
+}
+
+std::string FailedCountText(const RunReport& report)
+{
+    if (report.failures.empty())
+        return {};
+    return " " + std::to_string(report.failures.size()) + " failed.";
 }
 
 std::string RunFailureLines(const RunReport& report, std::size_t limit)

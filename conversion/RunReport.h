@@ -30,6 +30,10 @@ struct RunReport {
 // "Converted 11 of 12 files. 1 failed.".
 std::string RunStatusText(const RunReport& report);
 
+// What the status texts add when files failed: " n failed.", or nothing when none did. The run's
+// final text and the folder watch's status both end with it.
+std::string FailedCountText(const RunReport& report);
+
 // One line per failed file, "path: reason", in the order of the report; empty when none failed.
 // With a limit, at most that many files are listed and a last line counts the rest
 // ("and 3 more.").

@@ -9,14 +9,43 @@
 
 namespace pelmorra {
 
-ScreenShotWatch::ScreenShotWatch(const ConversionHost& host, TBmpToJpeg& converter)
-    : host_(host), converter_(converter)
+namespace {
+
+// The masks the run lists: their folder parts are watched, their name parts pick the files.
+std::vector<std::string> listingMasks(const ConversionHost& host)
 {
-    // The same mask the run lists: its folder part is watched, its name part picks the files.
-    const std::string mask = paths::withTrailingSeparator(host.gameFolderText()) + screenshotMaskFor(host.gameEdition());
-    folder_ = paths::withTrailingSeparator(fs::resolve(paths::folderPart(mask)));
-    patterns_.push_back(paths::namePart(mask));
-    watch_ = std::make_unique<FolderWatch>(std::vector<std::string>{folder_});
+    std::vector<std::string> masks;
+    for (const std::string& mask : screenshotMasksFor(host.gameEdition()))
+        masks.push_back(paths::withTrailingSeparator(host.gameFolderText()) + mask);
+    return masks;
+}
+
+std::string folderOf(const std::string& mask)
+{
+    return paths::withTrailingSeparator(fs::resolve(paths::folderPart(mask)));
+}
+
+} // namespace
+
+std::string ScreenShotWatch::folderFor(const ConversionHost& host)
+{
+    return folderOf(listingMasks(host).front());
+}
+
+ScreenShotWatch::ScreenShotWatch(const ConversionHost& host, TBmpToJpeg& converter)
+    : host_(host), converter_(converter), folder_(folderFor(host))
+{
+    std::vector<std::string> folders;
+    for (const std::string& mask : listingMasks(host)) {
+        const std::string folder = folderOf(mask);
+        // The first folder is the watch's; a further one only where it exists.
+        if (folder != folder_ && !fs::directoryExists(folder))
+            continue;
+        if (!patterns_.contains(folder))
+            folders.push_back(folder);
+        patterns_[folder].push_back(paths::namePart(mask));
+    }
+    watch_ = std::make_unique<FolderWatch>(folders);
 }
 
 ScreenShotWatch::~ScreenShotWatch() = default;
@@ -26,9 +55,12 @@ int ScreenShotWatch::handle() const
     return watch_->handle();
 }
 
-bool ScreenShotWatch::isScreenShotName(const std::string& name) const
+bool ScreenShotWatch::isScreenShotName(const std::string& folder, const std::string& name) const
 {
-    for (const std::string& pattern : patterns_)
+    const auto patterns = patterns_.find(folder);
+    if (patterns == patterns_.end())
+        return false;
+    for (const std::string& pattern : patterns->second)
         if (fs::wildcardMatch(pattern, name))
             return true;
     return false;
@@ -42,11 +74,11 @@ std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleEvents(const std::f
             folderGone_ = true;
             break;
         }
-        if (!isScreenShotName(event.name))
+        if (!isScreenShotName(event.folder, event.name))
             continue;
         // A screenshot renamed in place (the run's or this watch's move into the same folder) is
         // no new picture; anything else moved in is.
-        if (event.renamedFrom && isScreenShotName(*event.renamedFrom))
+        if (event.renamedFrom && isScreenShotName(event.folder, *event.renamedFrom))
             continue;
         const std::string source = event.folder + event.name;
         // Gone already (handled by a run, or moved on), or not yet all there: its next event decides.
@@ -55,10 +87,11 @@ std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleEvents(const std::f
         if (stopBefore && stopBefore())
             break;
         Handled file{source, HandleScreenShot(host_, converter_, source)};
+        ++report_.listed;
         if (file.outcome.failed)
-            ++failed_;
+            report_.failures.push_back({source, file.outcome.reason});
         else
-            ++converted_;
+            ++report_.handled;
         handled.push_back(std::move(file));
     }
     return handled;
@@ -66,10 +99,9 @@ std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleEvents(const std::f
 
 std::string ScreenShotWatch::statusText() const
 {
-    std::string text = "Watching " + folder_ + ": " + std::to_string(converted_) + " converted";
-    if (failed_ > 0)
-        text += ", " + std::to_string(failed_) + " failed";
-    return text;
+    const std::string text = "Watching " + folder_ + ": " + std::to_string(report_.handled) + " converted";
+    // Like the run's final text: a sentence, then " n failed." when files failed.
+    return report_.failures.empty() ? text : text + "." + FailedCountText(report_);
 }
 
 std::string WatchGoneText(const std::string& folder)

@@ -1,6 +1,7 @@
 #include "ui/FormMain.h"
 
 #include "conversion/ConversionRun.h"
+#include "conversion/ScreenShotWatch.h"
 #include "installation/Discovery.h"
 #include "installation/Editions.h"
 #include "installation/InstallationView.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -118,6 +120,7 @@ TFormMain::TFormMain(Services& services, QWidget* parent)
 
 TFormMain::~TFormMain()
 {
+    stopWatch({});
     FormDestroy();
 }
 
@@ -231,6 +234,8 @@ void TFormMain::createMenu()
     Exit1 = file->addAction(QStringLiteral("&Exit"));
     QMenu* convert = menuBar()->addMenu(QStringLiteral("&Convert"));
     Go1 = convert->addAction(QStringLiteral("&Go"));
+    miWatchFolder = convert->addAction(QStringLiteral("&Watch Folder"));
+    miWatchFolder->setCheckable(true);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     miReadme = help->addAction(QStringLiteral("View Readme"));
     miForums = help->addAction(QStringLiteral("Help Forums"));
@@ -263,6 +268,14 @@ void TFormMain::connectHandlers()
     wire(miForums, &QAction::triggered, &TFormMain::miForumsClick);
     wire(miWebsite, &QAction::triggered, &TFormMain::miWebsiteClick);
     wire(About1, &QAction::triggered, &TFormMain::About1Click);
+    wire(miWatchFolder, &QAction::toggled, &TFormMain::miWatchFolderClick);
+    // A new game folder moves the watch: when the user has finished typing it, or at once when
+    // the program (the Search button, the start-up) puts it there.
+    wire(EditUTDir, &QLineEdit::editingFinished, &TFormMain::retargetWatch);
+    connect(EditUTDir, &QLineEdit::textChanged, this, [this] {
+        if (!EditUTDir->hasFocus())
+            guarded([this] { retargetWatch(); });
+    });
     connect(miCheckForUpdate, &QAction::triggered, this,
             [this] { guarded([this] { miCheckForUpdateClick(true); }); });
 
@@ -357,10 +370,30 @@ void TFormMain::ConvertScreenShots()
 {
     // The progress texts replace the last run's final text, and with it its failures.
     showRunFailures({});
-    showRunFailures(pelmorra::ConvertScreenShots(*view_, BmpToJpeg1));
+    // The watch rests while a run lists and handles the folder; what happened meanwhile waits in
+    // the kernel's queue, and files the run took are gone by then.
+    ++runsInProgress_;
+    if (watchNotifier_)
+        watchNotifier_->setEnabled(false);
+    RunReport report;
+    try {
+        report = pelmorra::ConvertScreenShots(*view_, BmpToJpeg1);
+    } catch (...) {
+        --runsInProgress_;
+        throw;
+    }
+    --runsInProgress_;
+    if (watchNotifier_ && runsInProgress_ == 0)
+        watchNotifier_->setEnabled(true);
+    showRunFailures(report);
 }
 
 void TFormMain::showRunFailures(const RunReport& report)
+{
+    showFailures(report, RunStatusText(report));
+}
+
+void TFormMain::showFailures(const RunReport& report, const std::string& headline)
 {
     if (report.failures.empty()) {
         runFailures_.clear();
@@ -368,7 +401,7 @@ void TFormMain::showRunFailures(const RunReport& report)
         return;
     }
     const std::string lines = RunFailureLines(report, kFailuresShown);
-    runFailures_ = RunStatusText(report) + "\n\n" + lines;
+    runFailures_ = headline + "\n\n" + lines;
     StatusBar1->setToolTip(toQt(lines + "\n\nDouble-click for this list in a window."));
 }
 
@@ -387,6 +420,7 @@ void TFormMain::RadioGroupVersionClick()
 {
     const GameEdition edition = RadioGroupVersion->itemIndex();
     ImageIcon->setPixmap(edition >= 0 && edition < ImageListIcons.size() ? ImageListIcons[edition] : QPixmap());
+    retargetWatch();
     if (const Edition* selected = editionAt(edition))
         ButtonSearch->setText(toQt(std::string(selected->searchCaption)));
     RadioGroupOption->setItemText(0, toQt(OptionZeroCaption(toStd(RadioGroupOption->itemText(0)), edition)));
@@ -463,6 +497,79 @@ void TFormMain::tmrGetUpdateTimer()
 {
     tmrGetUpdate->stop();
     GetUpdate();
+}
+
+void TFormMain::miWatchFolderClick()
+{
+    if (miWatchFolder->isChecked())
+        startWatch();
+    else
+        stopWatch(watch_ ? "Stopped watching " + watch_->folder() : std::string());
+}
+
+std::string TFormMain::watchedFolder() const
+{
+    return watch_ ? watch_->folder() : std::string();
+}
+
+void TFormMain::startWatch()
+{
+    delete watchNotifier_;
+    watchNotifier_ = nullptr;
+    watch_.reset();
+    try {
+        watch_ = std::make_unique<ScreenShotWatch>(*view_, BmpToJpeg1);
+    } catch (const std::exception& error) {
+        // Nothing to watch: the item goes back off and the status bar says why.
+        const QSignalBlocker quiet(miWatchFolder);
+        miWatchFolder->setChecked(false);
+        StatusBar1->setText(toQt(error.what()));
+        return;
+    }
+    watchNotifier_ = new QSocketNotifier(watch_->handle(), QSocketNotifier::Read, this);
+    connect(watchNotifier_, &QSocketNotifier::activated, this, [this] { guarded([this] { WatchFolderEvents(); }); });
+    watchNotifier_->setEnabled(runsInProgress_ == 0);
+    StatusBar1->setText(toQt(watch_->statusText()));
+    showFailures(watch_->report(), watch_->statusText());
+}
+
+void TFormMain::stopWatch(const std::string& statusText)
+{
+    if (!watch_)
+        return;
+    delete watchNotifier_;
+    watchNotifier_ = nullptr;
+    watch_.reset();
+    {
+        const QSignalBlocker quiet(miWatchFolder);
+        miWatchFolder->setChecked(false);
+    }
+    if (!statusText.empty())
+        StatusBar1->setText(toQt(statusText));
+}
+
+void TFormMain::retargetWatch()
+{
+    if (!watch_ || !miWatchFolder)
+        return;
+    // Watches the folder the game folder and edition give now, unless that is the one watched.
+    if (ScreenShotWatch::folderFor(*view_) != watch_->folder())
+        startWatch();
+}
+
+void TFormMain::WatchFolderEvents()
+{
+    if (!watch_ || runsInProgress_ > 0)
+        return;
+    const auto handled = watch_->handleEvents();
+    if (watch_->folderGone()) {
+        stopWatch(WatchGoneText(watch_->folder()));
+        return;
+    }
+    if (!handled.empty()) {
+        StatusBar1->setText(toQt(watch_->statusText()));
+        showFailures(watch_->report(), watch_->statusText());
+    }
 }
 
 bool TFormMain::CheckForUpdate()

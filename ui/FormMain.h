@@ -16,6 +16,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QSocketNotifier;
 class QTimer;
 
 namespace pelmorra {
@@ -26,6 +27,7 @@ struct DiscoveryPlaces;
 class LabeledEdit;
 class RadioGroup;
 class MainWindowView;
+class ScreenShotWatch;
 
 // The main window. Its controls hold every setting of the program; its handlers are thin and
 // call the plain operations of the conversion, installation and update code.
@@ -58,6 +60,7 @@ public:
 
     QAction* Exit1 = nullptr;
     QAction* Go1 = nullptr;
+    QAction* miWatchFolder = nullptr; // checkable: new screenshots are converted as they appear
     QAction* miReadme = nullptr;
     QAction* miForums = nullptr;
     QAction* miWebsite = nullptr;
@@ -83,8 +86,10 @@ public:
     void miCheckForUpdateClick(bool hasSender);
     void lblCheckForUpdatesClick();
     void tmrGetUpdateTimer();
-    // Shows which files of the last run failed and why; nothing when none failed.
+    // Shows which files of the last run (or of the watch) failed and why; nothing when none failed.
     void StatusBar1DblClick();
+    // The watch menu item changed its checked state.
+    void miWatchFolderClick();
 
     bool CheckForUpdate();
     void GetUpdate();
@@ -92,6 +97,8 @@ public:
 
     QString statusText() const;
     Services& services() { return services_; }
+    // The folder being watched, or empty while the watch is off.
+    std::string watchedFolder() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -105,14 +112,23 @@ private:
     void FormDestroy();
     void ConvertScreenShots();
     void showRunFailures(const RunReport& report);
+    void showFailures(const RunReport& report, const std::string& headline);
     DrivePaths drives() const;
     DiscoveryPlaces places() const;
+    void startWatch();
+    void stopWatch(const std::string& statusText);
+    void retargetWatch();
+    void WatchFolderEvents();
     // Runs a handler; an error that escapes it goes to the default error report.
     void guarded(const std::function<void()>& handler);
 
     Services& services_;
     std::unique_ptr<MainWindowView> view_;
     std::string runFailures_; // the last run's failures as the information box shows them
+    // The watch exists while the menu item is checked; its notifier rests while a run is going.
+    std::unique_ptr<ScreenShotWatch> watch_;
+    QSocketNotifier* watchNotifier_ = nullptr;
+    int runsInProgress_ = 0;
 };
 
 } // namespace pelmorra

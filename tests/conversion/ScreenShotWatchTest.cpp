@@ -1,6 +1,7 @@
 // The folder watch against a real folder: the test plays the game, writing screenshots in chunks,
 // moving them in, leaving one unfinished and removing the folder.
 #include "ConversionRunFixture.h"
+#include "PngFactory.h"
 
 #include "conversion/ScreenShotComplete.h"
 #include "conversion/ScreenShotWatch.h"
@@ -147,6 +148,19 @@ TEST_F(Watching, ARenameInPlaceIsNoNewScreenshotButATemporaryNameRenamedIsOne)
     EXPECT_EQ(handled[0].outcome.target, shots() + "Shot00007.jpg");
 }
 
+TEST_F(Watching, TakesWhatTheListingTakesPngScreenshotsIncludedButNoOtherFiles)
+{
+    const Bytes pngBytes = test::makePng(test::gradientPicture(16, 9));
+    append(shots() + "Shot00009.png", pngBytes, 0, pngBytes.size() - 12); // no end chunk yet
+    EXPECT_TRUE(nextEvents().empty());
+    append(shots() + "Shot00009.png", pngBytes, pngBytes.size() - 12, pngBytes.size());
+    ASSERT_EQ(nextEvents().size(), 1u);
+
+    screenshot(shots() + "Picture.bmp"); // not a screenshot's name
+    EXPECT_TRUE(nextEvents().empty());
+    EXPECT_EQ(names(shots()), (Names{"Picture.bmp", "Shot00009.jpg"}));
+}
+
 TEST_F(Watching, AScreenshotThatCannotBeConvertedCountsAsFailedAndStays)
 {
     test::writeFile(shots() + "Shot00008.bmp", "this is no bitmap");
@@ -154,7 +168,7 @@ TEST_F(Watching, AScreenshotThatCannotBeConvertedCountsAsFailedAndStays)
     ASSERT_EQ(handled.size(), 1u);
     EXPECT_TRUE(handled[0].outcome.failed);
     EXPECT_EQ(names(shots()), Names{"Shot00008.bmp"});
-    EXPECT_EQ(watch->statusText(), "Watching " + shots() + ": 0 converted, 1 failed");
+    EXPECT_EQ(watch->statusText(), "Watching " + shots() + ": 0 converted. 1 failed.");
 }
 
 TEST_F(Watching, TheFolderRemovedEndsTheWatch)
