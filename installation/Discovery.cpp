@@ -168,9 +168,12 @@ void SearchButtonClick(InstallationView& view, ClassesRootRegistry& registry, co
 
 std::string OptionZeroCaption(const std::string& current, int edition)
 {
-    if (edition == 0)
-        return replaceIgnoringCase(current, "System", "ScreenShots");
-    return replaceIgnoringCase(current, "ScreenShots", "System");
+    const std::string_view wanted = screenshotEditionFor(edition).optionZeroWord;
+    std::string caption = current;
+    for (const Edition& other : kEditions)
+        if (other.optionZeroWord != wanted)
+            caption = replaceIgnoringCase(caption, other.optionZeroWord, wanted);
+    return caption;
 }
 
 } // namespace pelmorra

@@ -16,14 +16,19 @@ std::string joined(const std::array<std::string_view, 2>& parts)
     return paths::join({parts[0], parts[1]});
 }
 
+const Edition& screenshotEditionFor(GameEdition edition)
+{
+    return kEditions[edition == 0 ? 0 : 1];
+}
+
 std::string screenshotMaskFor(GameEdition edition)
 {
-    return joined(kEditions[edition == 0 ? 0 : 1].screenshotMask);
+    return joined(screenshotEditionFor(edition).screenshotMask);
 }
 
 std::vector<std::string> screenshotMasksFor(GameEdition edition)
 {
-    const Edition& listed = kEditions[edition == 0 ? 0 : 1];
+    const Edition& listed = screenshotEditionFor(edition);
     std::vector<std::string> masks{screenshotMaskFor(edition), joined(listed.pngMask)};
     if (const Edition* selected = editionAt(edition); selected && !selected->furtherPngMask[0].empty()) {
         const auto& parts = selected->furtherPngMask;

@@ -27,7 +27,6 @@ struct Edition {
     std::string_view searchCaption;                 // Search button
     std::string_view optionZeroWord;                // put into the first conversion option's caption
     std::array<std::string_view, 2> screenshotMask; // listed below the game folder
-    int iconIndex;                                  // position in the edition icon list
     // PNG screenshots that today's community builds write: beside the bitmaps, and in a
     // further folder below the game folder (empty parts when the edition has none).
     std::array<std::string_view, 2> pngMask;
@@ -59,7 +58,6 @@ inline constexpr std::array<Edition, kEditionCount> kEditions{{
      "Search For UT2004",
      "ScreenShots",
      {"ScreenShots", "shot*.bmp"},
-     0,
      {"ScreenShots", "shot*.png"},
      {},
      "UT2004",
@@ -79,7 +77,6 @@ inline constexpr std::array<Edition, kEditionCount> kEditions{{
      "Search For UT2003",
      "System",
      {"system", "shot*.bmp"},
-     1,
      {"system", "shot*.png"},
      {},
      "UT2003",
@@ -99,7 +96,6 @@ inline constexpr std::array<Edition, kEditionCount> kEditions{{
      "Search For UT",
      "System",
      {"system", "shot*.bmp"},
-     2,
      {"system", "shot*.png"},
      {"system", "Screenshots", "shot*.png"},
      "UnrealTournament",
@@ -115,6 +111,10 @@ const Edition* editionAt(GameEdition index);
 
 // Joins a two-part relative path of the table with the native separator.
 std::string joined(const std::array<std::string_view, 2>& parts);
+
+// The edition whose screenshot folder a selection stands for: UT2004's for edition 0, UT2003's
+// (the system folder) for every other value, 1, 2 or none selected.
+const Edition& screenshotEditionFor(GameEdition edition);
 
 // The listing mask below the game folder: edition 0 lists its ScreenShots folder, every other
 // value (1, 2 or none selected) the system folder.

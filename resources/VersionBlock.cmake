@@ -90,5 +90,8 @@ function(pelmorra_embed_version_block ARG_TARGET)
     set(generated "${CMAKE_CURRENT_BINARY_DIR}/${ARG_TARGET}_version_block.cpp")
     configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionBlock.cpp.in" "${generated}" @ONLY)
     target_sources(${ARG_TARGET} PRIVATE "${generated}")
-    target_include_directories(${ARG_TARGET} PRIVATE "${PROJECT_SOURCE_DIR}")
+    # The generated file needs the version block's header only, not the library.
+    target_include_directories(${ARG_TARGET} PRIVATE
+        $<TARGET_PROPERTY:pelmorra_version,INTERFACE_INCLUDE_DIRECTORIES>
+        $<TARGET_PROPERTY:pelmorra_platform,INTERFACE_INCLUDE_DIRECTORIES>)
 endfunction()

@@ -179,11 +179,10 @@ void TFormMain::createControls()
     ButtonConvert->setIconSize(QSize(20, 20));
     ButtonConvert->setDefault(true);
 
-    RadioGroupVersion = new RadioGroup(QStringLiteral("UT Version"),
-                                       {QStringLiteral("Unreal Tournament 2004"),
-                                        QStringLiteral("Unreal Tournament 2003"),
-                                        QStringLiteral("Unreal Tournament")},
-                                       client);
+    QStringList editionCaptions;
+    for (const Edition& edition : kEditions)
+        editionCaptions << toQt(std::string(edition.caption));
+    RadioGroupVersion = new RadioGroup(QStringLiteral("UT Version"), editionCaptions, client);
     RadioGroupVersion->setGeometry(48, 0, 185, 57);
 
     ButtonSearch = new QPushButton(style()->standardIcon(QStyle::SP_DialogDiscardButton),

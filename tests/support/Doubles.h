@@ -4,19 +4,18 @@
 #include "platform/Error.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
-#include "version/UpdateClient.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-// Stand-ins for what the program reaches outside itself: message boxes, the registry, the shell
-// and the maker's update server. One double an interface, for the tests of every folder.
+// Stand-ins for what the program takes from the platform layer: message boxes, the registry and
+// the shell. One double an interface, for the tests of every folder; the maker's update server
+// has its own (ScriptedUpdateServer.h), so that these need no other layer.
 namespace pelmorra::test {
 
 // Everything that happened, in order, when several doubles share one record: handler runs,
@@ -159,31 +158,6 @@ public:
         if (auto it = failing.find(target); it != failing.end())
             throw Error(it->second);
         opened.push_back(target);
-    }
-};
-
-// The maker's server as a script: each fetch by any of its clients returns the reply body or
-// fails with a message.
-class ScriptedUpdateServer {
-public:
-    std::string body;
-    std::optional<std::string> failure;
-    int fetches = 0;
-
-    std::unique_ptr<UpdateClient> makeClient()
-    {
-        struct Client : UpdateClient {
-            ScriptedUpdateServer& server;
-            explicit Client(ScriptedUpdateServer& s) : server(s) {}
-            std::string fetch() override
-            {
-                ++server.fetches;
-                if (server.failure)
-                    throw Error(*server.failure);
-                return server.body;
-            }
-        };
-        return std::make_unique<Client>(*this);
     }
 };
 

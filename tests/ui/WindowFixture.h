@@ -2,6 +2,7 @@
 
 #include "BitmapFactory.h"
 #include "Doubles.h"
+#include "ScriptedUpdateServer.h"
 #include "TestFiles.h"
 
 #include "ui/FormMain.h"

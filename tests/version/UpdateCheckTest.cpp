@@ -5,6 +5,7 @@
 
 #include "LoopbackHttpServer.h"
 #include "Doubles.h"
+#include "ScriptedUpdateServer.h"
 
 #include <gtest/gtest.h>
 
