@@ -199,21 +199,33 @@ void ProfileFile::store(const std::string& newText)
     const std::string folder = paths::folderPart(target.string());
     const std::string temporary =
         folder + "." + paths::namePart(target.string()) + "." + std::to_string(random()) + ".tmp";
-    bool created = false;
+    std::optional<fs::OutputFile> out;
     try {
-        fs::OutputFile out(temporary);
-        created = true;
-        out.write(reinterpret_cast<const std::uint8_t*>(newText.data()), newText.size());
-        out.sync();
-        out.close();
+        out.emplace(temporary);
+    } catch (const Error&) {
+        if (!exists)
+            throw Error(failure);
+        // No new file can be made in the folder, but the file itself may be writable: write it
+        // in place. The new text is complete in memory before the file is touched.
+        try {
+            fs::rewriteFile(target.string(), reinterpret_cast<const std::uint8_t*>(newText.data()), newText.size());
+        } catch (const Error&) {
+            throw Error(failure);
+        }
+        text_ = newText;
+        return;
+    }
+    try {
+        out->write(reinterpret_cast<const std::uint8_t*>(newText.data()), newText.size());
+        out->sync();
+        out->close();
         if (exists)
             stdfs::permissions(temporary, status.permissions(), error);
         stdfs::rename(temporary, target, error);
         if (error)
             throw Error(failure);
     } catch (const std::exception&) {
-        if (created)
-            fs::removeOwnFile(temporary);
+        fs::removeOwnFile(temporary);
         throw Error(failure);
     }
     text_ = newText;

@@ -28,6 +28,8 @@ bool directoryExists(std::string_view path);
 bool directoryWritable(std::string_view path);
 
 // Creates the folder and every missing folder above it. False when it cannot (nothing thrown).
+// It never makes a drive entry of a Wine prefix (a missing "x:" in a folder named "dosdevices"):
+// Wine expects a link there, so a missing one is a missing drive, below which nothing is made.
 bool createDirectories(std::string_view path);
 
 // Moves a file or folder. Never replaces an existing target. Across file systems a file is
@@ -82,7 +84,14 @@ std::vector<std::string> listMatching(std::string_view mask);
 // so a caller can reuse the buffer). Throws on failure.
 void readWholeFile(std::string_view path, std::vector<std::uint8_t>& into);
 
+// Writes the bytes over an existing regular file in place, from its start, and only then cuts
+// off what is left of the old content; flushed to disk. For a folder where no new file can be
+// made. Refuses a read-only file (no write permission for its owner), for every user. Throws on
+// failure; a failure while writing can leave the file partly rewritten.
+void rewriteFile(std::string_view path, const std::uint8_t* data, std::size_t size);
+
 // A file opened for exclusive writing: created, or truncated to zero length when it exists.
+// An existing read-only file (no write permission for its owner) is refused, also for root.
 class OutputFile {
 public:
     // Throws when the file cannot be created.

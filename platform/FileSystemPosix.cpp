@@ -272,8 +272,19 @@ bool directoryWritable(std::string_view path)
 
 bool createDirectories(std::string_view path)
 {
+    namespace stdfs = std::filesystem;
+    const stdfs::path real(resolve(path));
+    // Wine expects a link at <prefix>/dosdevices/x:; a folder made there would stand in for the
+    // drive. A missing drive entry is a missing drive: nothing below it can be made.
+    stdfs::path above;
+    for (const stdfs::path& part : real) {
+        const std::string name = part.string();
+        if (name.size() == 2 && name[1] == ':' && above.filename() == "dosdevices" && !entryExists((above / part).string()))
+            return false;
+        above /= part;
+    }
     std::error_code ignored;
-    std::filesystem::create_directories(resolve(path), ignored);
+    stdfs::create_directories(real, ignored);
     return directoryExists(path);
 }
 
@@ -437,6 +448,31 @@ void readWholeFile(std::string_view path, std::vector<std::uint8_t>& into)
     ::close(handle);
 }
 
+void rewriteFile(std::string_view path, const std::uint8_t* data, std::size_t size)
+{
+    const std::string real = resolve(path);
+    const int handle = ::open(real.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (handle < 0)
+        throw fileError("Cannot write", path, errno);
+    struct stat info {};
+    int error = 0;
+    if (::fstat(handle, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode))
+        error = EINVAL;
+    else if ((info.st_mode & S_IWUSR) == 0)
+        error = EACCES;
+    else if (writeAll(handle, data, size, error)) {
+        // Only now that the new content is in place is the rest of the old one cut off.
+        if (::ftruncate(handle, static_cast<off_t>(size)) != 0 || ::fsync(handle) != 0)
+            error = errno;
+    }
+    if (::close(handle) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        throw fileError("Cannot write", path, error);
+}
+
 OutputFile::OutputFile(std::string_view path)
     : path_(path)
 {
@@ -446,7 +482,7 @@ OutputFile::OutputFile(std::string_view path)
     handle_ = ::open(real.c_str(), flags | O_CREAT | O_EXCL, 0666);
     created_ = handle_ >= 0;
     if (handle_ < 0 && errno == EEXIST)
-        handle_ = ::open(real.c_str(), flags | O_CREAT | O_TRUNC, 0666);
+        handle_ = ::open(real.c_str(), flags); // truncated below, once it is known to be writable
     if (handle_ < 0)
         throw fileError("Cannot create", path_, errno);
     struct stat info {};
@@ -455,6 +491,10 @@ OutputFile::OutputFile(std::string_view path)
         error = errno;
     else if (!S_ISREG(info.st_mode))
         error = EINVAL;
+    else if (!created_ && (info.st_mode & S_IWUSR) == 0)
+        error = EACCES; // the read-only attribute holds for every user, root too
+    else if (!created_ && ::ftruncate(handle_, 0) != 0)
+        error = errno;
     else if (const int status = ::fcntl(handle_, F_GETFL);
              status < 0 || ::fcntl(handle_, F_SETFL, status & ~O_NONBLOCK) != 0)
         error = errno;

@@ -4,6 +4,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -67,10 +68,28 @@ private:
 
 } // namespace
 
+namespace {
+
+// A Yes/No box whose frame's close box answers neither: Qt would take it for the escape button,
+// No. Escape itself still answers No.
+class ConfirmationBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->accept();
+        done(QMessageBox::NoButton);
+    }
+};
+
+} // namespace
+
 Answer QtDialogs::confirm(const std::string& text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), toQt(text),
-                    QMessageBox::Yes | QMessageBox::No);
+    ConfirmationBox box(QMessageBox::Question, QStringLiteral("Confirm"), toQt(text),
+                        QMessageBox::Yes | QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
     box.setDefaultButton(QMessageBox::Yes);

@@ -1,5 +1,6 @@
 #include "installation/Settings.h"
 #include "platform/Dialogs.h"
+#include "platform/ExecutablePath.h"
 #include "platform/Registry.h"
 #include "platform/WinePrefix.h"
 #include "ui/FormAbout.h"
@@ -47,7 +48,9 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(PELMORRA_APP_ID));
     app.setQuitOnLastWindowClosed(false); // the main window asks for the end itself
 
-    const std::string executablePath = QCoreApplication::applicationFilePath().toStdString();
+    // Started through a link (say, one in a game's System folder), the program is the link.
+    const std::string executablePath = pelmorra::StartedExecutablePath(
+        argc > 0 ? argv[0] : "", QCoreApplication::applicationFilePath().toStdString());
     const std::string title = pelmorra::ApplicationTitle(executablePath);
 
     pelmorra::QtDialogs dialogs(QString::fromStdString(title));

@@ -171,17 +171,22 @@ TEST_F(BmpToJpegTest, ExistingTargetIsReplaced)
     EXPECT_EQ(jpeg.width, 12);
 }
 
-TEST_F(BmpToJpegTest, TargetThatCouldNotBeDeletedIsNeverRemoved)
+TEST_F(BmpToJpegTest, ReadOnlyTargetIsNeitherDeletedNorTruncated)
 {
-    // A read-only target is not deleted; it is then truncated (or, without the rights, not
-    // opened at all). Either way the failing conversion did not create it and leaves it there.
+    // A read-only target is not deleted, and its create step fails for every user, root too,
+    // before the bitmap is read: the file stays as it was.
     writeFile(path("Shot.jpg"), {'o', 'l', 'd'});
     stdfs::permissions(path("Shot.jpg"), stdfs::perms::owner_read);
-    writeFile(path("Shot.bmp"), {'B', 'M', 0});
+    writeFile(path("Shot.bmp"), makeBitmap(gradientPicture(8, 8)));
     converter_.BmpFile = path("Shot.bmp");
     converter_.JpegFile = path("Shot.jpg");
-    EXPECT_THROW(converter_.Convert(), Error);
-    EXPECT_TRUE(stdfs::exists(path("Shot.jpg")));
+    try {
+        converter_.Convert();
+        ADD_FAILURE() << "converted over a read-only file";
+    } catch (const Error& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot create", 0), 0u) << error.what();
+    }
+    EXPECT_EQ(readBytes(path("Shot.jpg")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
 }
 
 TEST_F(BmpToJpegTest, BitmapNamedAsItsOwnTargetIsRefusedAndKept)

@@ -148,6 +148,43 @@ TEST_F(ProfileFileTest, WritesThroughASymbolicLink)
     EXPECT_EQ(test::readFile(real), "[S]\nK=new\n");
 }
 
+// A settings file the user may write, in a folder where no new file can be made (a game folder
+// owned by another user, say): the file is written where it is.
+TEST_F(ProfileFileTest, WritableFileInAFolderThatCannotTakeNewFilesIsWrittenInPlace)
+{
+    write("[S]\r\nK=old value\r\n; kept\r\n");
+    test::setMode(path, 0666);
+    test::setMode(folder.path(), 0555);
+    const bool written = test::asUnprivilegedUser([&] {
+        ProfileFile file(path);
+        file.writeString("S", "K", "new"); // shorter: the old file's end must go
+        file.writeString("S", "Added", "1");
+        return true;
+    });
+    test::setMode(folder.path(), 0755);
+
+    EXPECT_TRUE(written);
+    EXPECT_EQ(test::readFile(path), "[S]\r\nK=new\r\nAdded=1\r\n; kept\r\n");
+    EXPECT_EQ(test::namesInEnumerationOrder(folder.path()), std::vector<std::string>{"Pelmorra.INI"});
+
+    // Still refused: a new file in that folder, and a read-only file in it.
+    test::setMode(path, 0444);
+    test::setMode(folder.path(), 0555);
+    const bool refused = test::asUnprivilegedUser([&] {
+        for (const std::string& target : {path, folder / "New.INI"}) {
+            try {
+                ProfileFile(target).writeString("S", "K", "x");
+                return false;
+            } catch (const Error&) {
+            }
+        }
+        return true;
+    });
+    test::setMode(folder.path(), 0755);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(test::readFile(path), "[S]\r\nK=new\r\nAdded=1\r\n; kept\r\n");
+}
+
 TEST_F(ProfileFileTest, KeyThatCannotBeWrittenLeavesTheFileAsItWas)
 {
     const std::string content = "[S]\nK=old\n";

@@ -147,6 +147,27 @@ TEST_F(SettingsFile, MissingSectionGivesTheDefaultFolderOfDriveC)
     EXPECT_TRUE(test::entryExists(prefix.driveC() + "/UT2004/ScreenShots"));
 }
 
+// No Wine prefix yet: C: does not exist, and answering Yes must not make a fresh ~/.wine with a
+// folder where Wine expects its link to drive_c.
+TEST_F(SettingsFile, WithoutAPrefixTheDefaultFolderIsOnAMissingDriveAndNothingIsCreated)
+{
+    test::TempFolder home;
+    const std::string fresh = home / ".wine";
+    writeSettings("[Pelmorra Settings]\nGameType=0\n");
+    dialogs.expectConfirm("Screen Capture Destination Directory Does not exist.  Would you like to create it?",
+                          Answer::Yes);
+    LoadSettings(view, dialogs, executable, DrivePaths(fresh));
+    EXPECT_EQ(view.gameFolder, fresh + "/dosdevices/c:/UT2004/");
+    EXPECT_FALSE(test::entryExists(fresh)) << "a prefix was made";
+
+    // A prefix whose drive C: is not set up yet: the folder is not made in its place either.
+    test::makeFolders(fresh + "/dosdevices");
+    dialogs.expectConfirm("Screen Capture Destination Directory Does not exist.  Would you like to create it?",
+                          Answer::Yes);
+    LoadSettings(view, dialogs, executable, DrivePaths(fresh));
+    EXPECT_FALSE(test::entryExists(fresh + "/dosdevices/c:"));
+}
+
 TEST_F(SettingsFile, DestinationDefaultsToTheStoredFolderFollowedDirectly)
 {
     writeSettings("[Pelmorra Settings]\nUT Dir=" + app.path() + "ut\n");

@@ -76,6 +76,38 @@ TEST(OutputFile, CannotBeCreatedInAMissingFolderOrOverAFolder)
     EXPECT_FALSE(test::entryExists(root / "Missing"));
 }
 
+// The read-only attribute holds for every user: root, who may open any file, is refused too.
+TEST(OutputFile, ReadOnlyFileIsNeverTruncated)
+{
+    TempFolder root;
+    const std::string path = root / "Shot00001.jpg";
+    test::writeFile(path, "the old picture");
+    test::makeReadOnly(path);
+    EXPECT_THAT(errorOf([&] { OutputFile out(path); }),
+                AllOf(HasSubstr("Cannot create \"" + path + "\""), HasSubstr(std::strerror(EACCES))));
+    EXPECT_EQ(test::readFile(path), "the old picture");
+}
+
+TEST(RewriteFile, WritesInPlaceAndCutsOffTheRestOnlyAfterwards)
+{
+    TempFolder root;
+    const std::string path = root / "Pelmorra.INI";
+    const auto write = [&](std::string_view text) {
+        rewriteFile(root / "pelmorra.ini", reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    };
+    test::writeFile(path, "a long first content");
+    write("short");
+    EXPECT_EQ(test::readFile(path), "short");
+    write("a longer second content");
+    EXPECT_EQ(test::readFile(path), "a longer second content");
+
+    test::makeReadOnly(path);
+    EXPECT_THAT(errorOf([&] { write("x"); }), HasSubstr(std::strerror(EACCES)));
+    EXPECT_THAT(errorOf([&] { write("x"); }), HasSubstr(root / "pelmorra.ini")); // the path as given
+    EXPECT_THAT(errorOf([&] { rewriteFile(root / "Missing.INI", nullptr, 0); }), HasSubstr(std::strerror(ENOENT)));
+    EXPECT_EQ(test::readFile(path), "a longer second content");
+}
+
 TEST(OutputFile, ReportsAWriteBeyondTheFileSizeLimitWithTheFileAndTheReason)
 {
     TempFolder root;

@@ -12,8 +12,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace pelmorra::test {
@@ -96,6 +98,42 @@ void makeReadOnly(const std::string& path)
 {
     if (::chmod(path.c_str(), 0444) != 0)
         fail("chmod " + path);
+}
+
+void setMode(const std::string& path, unsigned mode)
+{
+    if (::chmod(path.c_str(), static_cast<mode_t>(mode)) != 0)
+        fail("chmod " + path);
+}
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+bool asUnprivilegedUser(const std::function<bool()>& body)
+{
+    if (!runningAsRoot())
+        return body();
+    const pid_t child = ::fork();
+    if (child < 0)
+        fail("fork");
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        int code = 3;
+        if (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0) {
+            try {
+                code = body() ? 0 : 1;
+            } catch (...) {
+                code = 2;
+            }
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        fail("waitpid");
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::time_t localTime(int year, int month, int day, int hour, int minute, int second)

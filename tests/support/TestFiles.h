@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,13 @@ void makeFolder(const std::string& path);
 // Any directory entry, exactly as spelt (no case-insensitive lookup).
 bool entryExists(const std::string& path);
 void makeReadOnly(const std::string& path);
+void setMode(const std::string& path, unsigned mode);
+
+bool runningAsRoot();
+// Runs body as a user without root's privileges and gives its result: as root, in a child
+// process that has become user and group nobody (body's side effects on memory stay there);
+// otherwise right here. What body needs must be reachable by that user.
+bool asUnprivilegedUser(const std::function<bool()>& body);
 
 // Seconds since the epoch of a local date and time (mktime, daylight saving as the zone says).
 std::time_t localTime(int year, int month, int day, int hour, int minute, int second);
