@@ -73,7 +73,6 @@ void TBmpToJpeg::writeJpeg(fs::OutputFile& target)
     }
     const auto jpeg = encoder_.encode(png ? static_cast<BgrRowSource&>(pngReader_) : reader_);
     target.write(jpeg.data(), jpeg.size());
-    target.sync();
     target.close();
 }
 

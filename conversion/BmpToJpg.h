@@ -15,8 +15,9 @@ class OutputFile;
 }
 
 // Turns one Windows bitmap file into one baseline JFIF file with fixed encoding parameters.
-// The window holds one instance for its whole life; it keeps and reuses its buffers between
-// conversions.
+// The window holds one instance for its whole life, and each worker of an overlapped run one of
+// its own; an instance keeps and reuses its buffers between conversions and serves one thread at
+// a time.
 class TBmpToJpeg {
 public:
     TBmpToJpeg();
@@ -29,9 +30,10 @@ public:
 
     // Converts BmpFile into JpegFile. Every failure is thrown as pelmorra::Error.
     // An existing JpegFile is deleted first (unchecked) and the target created or truncated; a
-    // failure there writes nothing. The JPEG is written in one write, flushed to the disk before
-    // Convert returns (so the caller may delete the bitmap), and given the bitmap's modification
-    // time. When a later step fails, a target that Convert created is removed again; a file that
+    // failure there writes nothing. The JPEG is written in one write, closed before Convert
+    // returns, and given the bitmap's modification time. It is not flushed to the disk: a caller
+    // that deletes the bitmap flushes the JPEG first (fs::flushToDisk), so a caller that deletes
+    // nothing pays no flush. When a later step fails, a target that Convert created is removed again; a file that
     // could not be deleted and was only truncated stays. A bitmap named as its own target is
     // refused before anything is touched. A source whose extension is ".png" (any case) is read as a
     // PNG picture, every other one as a bitmap.

@@ -41,12 +41,17 @@ std::string FileTimestampName(const std::string& path)
 
 std::string UniqueFileName(const std::string& path)
 {
+    return UniqueFileName(path, [](const std::string& candidate) { return fs::fileExists(candidate); });
+}
+
+std::string UniqueFileName(const std::string& path, const std::function<bool(const std::string&)>& taken)
+{
     // Every candidate comes from the given path: Shot_2.jpg follows Shot_1.jpg, never Shot_1_1.jpg.
     const std::string front = paths::folderPart(path) + paths::stem(path) + "_";
     const std::string extension = paths::extension(path);
     for (unsigned long long n = 1;; ++n) {
         std::string candidate = front + std::to_string(n) + extension;
-        if (!fs::fileExists(candidate))
+        if (!taken(candidate))
             return candidate;
     }
 }

@@ -90,6 +90,10 @@ void readWholeFile(std::string_view path, std::vector<std::uint8_t>& into);
 // failure; a failure while writing can leave the file partly rewritten.
 void rewriteFile(std::string_view path, const std::uint8_t* data, std::size_t size);
 
+// Flushes a written and closed file's data to the disk, and the folder entry that names it. A
+// caller that deletes the only other copy of the picture calls it first. Throws on failure.
+void flushToDisk(std::string_view path);
+
 // A file opened for exclusive writing: created, or truncated to zero length when it exists.
 // An existing read-only file (no write permission for its owner) is refused, also for root.
 class OutputFile {

@@ -473,6 +473,29 @@ void rewriteFile(std::string_view path, const std::uint8_t* data, std::size_t si
         throw fileError("Cannot write", path, error);
 }
 
+void flushToDisk(std::string_view path)
+{
+    const std::string real = resolve(path);
+    // Flushing works through any descriptor of the file; reading is all this one needs.
+    const int handle = ::open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (handle < 0)
+        throw fileError("Cannot flush", path, errno);
+    struct stat info {};
+    int error = 0;
+    if (::fstat(handle, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode))
+        error = EINVAL;
+    while (error == 0 && ::fsync(handle) != 0) {
+        if (errno != EINTR)
+            error = errno;
+    }
+    ::close(handle);
+    if (error != 0)
+        throw fileError("Cannot flush", path, error);
+    syncFolderOf(real);
+}
+
 OutputFile::OutputFile(std::string_view path)
     : path_(path)
 {

@@ -376,7 +376,7 @@ void TFormMain::ConvertScreenShots()
         watchNotifier_->setEnabled(false);
     RunReport report;
     try {
-        report = pelmorra::ConvertScreenShots(*view_, BmpToJpeg1);
+        report = pelmorra::ConvertScreenShots(*view_, ConversionWorkers1);
     } catch (...) {
         --runsInProgress_;
         throw;

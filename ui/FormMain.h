@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/BmpToJpg.h"
+#include "conversion/ConversionWorkers.h"
 #include "conversion/RunReport.h"
 #include "ui/Services.h"
 
@@ -57,6 +58,8 @@ public:
     QTimer* tmrGetUpdate = nullptr;
     QList<QPixmap> ImageListIcons;
     TBmpToJpeg BmpToJpeg1;
+    // The threads a conversion run spreads its screenshots over.
+    ConversionWorkers ConversionWorkers1;
 
     QAction* Exit1 = nullptr;
     QAction* Go1 = nullptr;

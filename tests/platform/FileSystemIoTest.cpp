@@ -52,6 +52,20 @@ TEST(OutputFile, CreatesInTheRealFolderAndWritesEverything)
     EXPECT_EQ(test::readFile(root / "Drop/Shot00001.jpg"), std::string(data.begin(), data.end()));
 }
 
+TEST(FlushToDisk, FlushesAClosedFileFoundInAnyLetterCaseAndRefusesWhatIsNoFile)
+{
+    TempFolder root;
+    test::writeFile(root / "Shot00001.jpg", "jpeg bytes");
+    test::makeFolder(root / "Shot00002.jpg");
+    flushToDisk(root / "SHOT00001.JPG");
+    EXPECT_EQ(test::readFile(root / "Shot00001.jpg"), "jpeg bytes");
+
+    const std::string missing = root / "Shot00003.jpg";
+    EXPECT_THAT(errorOf([&] { flushToDisk(missing); }),
+                AllOf(HasSubstr("Cannot flush \"" + missing + "\""), HasSubstr(std::strerror(ENOENT))));
+    EXPECT_THAT(errorOf([&] { flushToDisk(root / "Shot00002.jpg"); }), HasSubstr(std::strerror(EINVAL)));
+}
+
 TEST(OutputFile, TruncatesAnExistingFile)
 {
     TempFolder root;

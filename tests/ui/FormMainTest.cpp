@@ -133,6 +133,21 @@ TEST_F(MainWindow, AChangeOfOptionDuringARunAppliesFromTheNextFile)
               QStringList({QStringLiteral("Shot00001.bmp"), QStringLiteral("Shot00002.bmp")}));
 }
 
+TEST_F(MainWindow, ClosingTheWindowDuringARunLetsEveryFileFinishBeforeTheProgramEnds)
+{
+    TFormMain& form = windowOverGame(3);
+    // Runs inside the run's first processing of events, while the files are in hand.
+    QTimer::singleShot(0, &form, [&] { form.close(); });
+
+    form.ButtonConvert->click();
+
+    EXPECT_EQ(quitRequests, 1);
+    EXPECT_EQ(form.statusText(), QStringLiteral("Converted 3 of 3 files."));
+    EXPECT_EQ(filesIn(QStringLiteral("game/ScreenShots")),
+              QStringList({QStringLiteral("Shot00001.jpg"), QStringLiteral("Shot00002.jpg"),
+                           QStringLiteral("Shot00003.jpg")}));
+}
+
 TEST_F(MainWindow, ARunOverNothingStillNormalisesBothFolderTexts)
 {
     TFormMain& form = createWindow();

@@ -1,0 +1,143 @@
+#include "conversion/ConversionWorkers.h"
+
+#include "conversion/BmpToJpg.h"
+#include "conversion/RunSteps.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+
+namespace pelmorra {
+
+namespace {
+// Converted files that may wait for the finisher (a slow disk) before the caller waits too. They
+// hold no memory but their names; the bound keeps the progress text close to the work.
+constexpr std::size_t kMostWaitingToFinish = 8;
+
+} // namespace
+
+ConversionWorkers::ConversionWorkers(unsigned workers) : workers_(std::max(workers, 1u)) {}
+
+ConversionWorkers::~ConversionWorkers()
+{
+    finishAll();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    workWaiting_.notify_all();
+    jobEncoded_.notify_all();
+    for (std::thread& thread : threads_)
+        thread.join();
+}
+
+std::string ConversionWorkers::nameKey(const std::string& path)
+{
+    // The folder in its real spelling, so that two spellings of one folder give one key.
+    return text::foldCase(fs::resolve(paths::folderPart(path))) + text::foldCase(paths::namePart(path));
+}
+
+void ConversionWorkers::startThreads()
+{
+    threads_.reserve(workers_ + 1);
+    threads_.emplace_back([this] { finish(); });
+    for (unsigned i = 0; i < workers_; ++i)
+        threads_.emplace_back([this] { work(); });
+}
+
+void ConversionWorkers::submit(File file)
+{
+    std::string key = nameKey(file.target);
+    std::unique_lock lock(mutex_);
+    if (threads_.empty())
+        startThreads();
+    jobProgressed_.wait(lock, [this] {
+        return toEncode_.size() < workers_ && unfinished_.size() < 2 * workers_ + kMostWaitingToFinish;
+    });
+    Job& job = unfinished_.emplace_back();
+    job.file = std::move(file);
+    job.key = std::move(key);
+    ++targets_[job.key];
+    toEncode_.push_back(&job);
+    lock.unlock();
+    workWaiting_.notify_one();
+}
+
+bool ConversionWorkers::mayChange(const std::string& path) const
+{
+    const std::string key = nameKey(path);
+    std::lock_guard lock(mutex_);
+    return targets_.contains(key);
+}
+
+void ConversionWorkers::finishAll()
+{
+    std::unique_lock lock(mutex_);
+    jobProgressed_.wait(lock, [this] { return unfinished_.empty(); });
+}
+
+void ConversionWorkers::work()
+{
+    TBmpToJpeg converter; // its buffers serve every shot this worker takes
+    for (;;) {
+        std::unique_lock lock(mutex_);
+        workWaiting_.wait(lock, [this] { return stopping_ || !toEncode_.empty(); });
+        if (toEncode_.empty())
+            return;
+        Job& job = *toEncode_.front();
+        toEncode_.pop_front();
+        lock.unlock();
+        jobProgressed_.notify_all(); // room for the next file
+
+        ScreenShotOutcome outcome;
+        outcome.target = job.file.target;
+        runsteps::guarded(outcome, job.file.source, [&] { runsteps::convertInto(converter, job.file.source, outcome); });
+
+        lock.lock();
+        job.outcome = std::move(outcome);
+        job.encoded = true;
+        const bool first = &job == &unfinished_.front();
+        lock.unlock();
+        if (first)
+            jobEncoded_.notify_one();
+    }
+}
+
+void ConversionWorkers::finish()
+{
+    for (;;) {
+        std::unique_lock lock(mutex_);
+        jobEncoded_.wait(lock, [this] {
+            return (!unfinished_.empty() && unfinished_.front().encoded) || (stopping_ && unfinished_.empty());
+        });
+        if (unfinished_.empty())
+            return;
+        Job& job = unfinished_.front();
+        lock.unlock();
+
+        // The same steps, in the same order, as HandleScreenShot takes them. The files converted
+        // meanwhile carry names no rename of this one can take: their names begin like their
+        // sources, which the listing's masks make begin with "shot", and a timestamp name begins
+        // with a digit (or is empty).
+        ScreenShotOutcome& outcome = job.outcome;
+        if (!outcome.failed && job.file.renameAfterTimestamp)
+            runsteps::guarded(outcome, job.file.source, [&] { runsteps::renameAfterTimestamp(job.file.source, outcome); });
+        runsteps::deleteWhenDone(job.file.source, outcome);
+        if (job.file.finished) {
+            try {
+                job.file.finished(outcome);
+            } catch (...) { // what a caller records must not end the finisher
+            }
+        }
+
+        lock.lock();
+        if (--targets_[job.key] == 0)
+            targets_.erase(job.key);
+        unfinished_.pop_front();
+        lock.unlock();
+        jobProgressed_.notify_all();
+    }
+}
+
+} // namespace pelmorra

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "conversion/ConversionRun.h"
+#include "platform/Processors.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace pelmorra {
+
+// The threads of an overlapped conversion run. Workers read and encode screenshots, each one
+// shot at a time with a converter of its own; one finisher completes the converted files in the
+// order they were handed over: the timestamp rename, the flush of the JPEG to the disk and the
+// deletion of the bitmap, while the workers go on encoding. The caller's thread decides every
+// name. The window keeps one for its whole life; the threads start with the first file and end
+// with the object, which first finishes every file in flight.
+class ConversionWorkers {
+public:
+    // At least one worker.
+    explicit ConversionWorkers(unsigned workers = os::usableProcessorCount());
+    ~ConversionWorkers();
+    ConversionWorkers(const ConversionWorkers&) = delete;
+    ConversionWorkers& operator=(const ConversionWorkers&) = delete;
+
+    // The most shots read and encoded at the same time, each holding one bitmap and one JPEG in
+    // memory: one a worker.
+    unsigned shotsInFlight() const { return workers_; }
+
+    // One bitmap to convert into a JPEG whose name the caller has decided.
+    struct File {
+        std::string source;
+        std::string target;
+        bool renameAfterTimestamp = false;
+        // Called on the finisher thread when the file's work has ended, with what became of it;
+        // whatever it records may be read once finishAll has returned.
+        std::function<void(const ScreenShotOutcome&)> finished;
+    };
+
+    // Hands a file over. Waits while as many files as there are workers are already waiting for
+    // one, or too many converted files wait to be finished. Files are finished in the order given.
+    void submit(File file);
+
+    // Whether a file handed over and not yet finished may create, rename or remove a file of that
+    // name (compared as the file system compares names, without regard to letter case).
+    bool mayChange(const std::string& path) const;
+
+    // Waits until every file handed over is finished.
+    void finishAll();
+
+private:
+    struct Job {
+        File file;
+        std::string key; // the target's name as mayChange compares it
+        bool encoded = false;
+        ScreenShotOutcome outcome;
+    };
+
+    void startThreads();
+    void work();
+    void finish();
+    static std::string nameKey(const std::string& path);
+
+    const unsigned workers_;
+    mutable std::mutex mutex_;
+    std::condition_variable workWaiting_;  // for the workers
+    std::condition_variable jobEncoded_;   // for the finisher
+    std::condition_variable jobProgressed_; // for submit and finishAll
+    std::list<Job> unfinished_;            // in the order handed over
+    std::list<Job*> toEncode_;
+    std::unordered_map<std::string, int> targets_; // keys of the unfinished jobs' targets
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+} // namespace pelmorra

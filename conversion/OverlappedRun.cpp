@@ -1,0 +1,74 @@
+// The conversion run with its files overlapped: this thread shows the progress, reads the
+// window's choices and names every file in listing order, as the run that handles one file after
+// the other does; the workers read, encode, rename, flush and delete.
+#include "conversion/ConversionRun.h"
+
+#include "conversion/ConversionWorkers.h"
+#include "conversion/RunSteps.h"
+#include "platform/FileSystem.h"
+
+namespace pelmorra {
+
+namespace {
+
+using namespace runsteps;
+
+// Every file handed over is finished before the run returns, also when a step on this thread
+// throws: the run never leaves work behind it.
+class FinishOnExit {
+public:
+    explicit FinishOnExit(ConversionWorkers& workers) : workers_(workers) {}
+    ~FinishOnExit() { workers_.finishAll(); }
+    FinishOnExit(const FinishOnExit&) = delete;
+    FinishOnExit& operator=(const FinishOnExit&) = delete;
+
+private:
+    ConversionWorkers& workers_;
+};
+
+} // namespace
+
+RunReport ConvertScreenShots(ConversionHost& host, ConversionWorkers& workers)
+{
+    // A run started from the events of another one lets that run's files in flight finish first,
+    // so it lists and names against the folders as the interrupted run has left them so far.
+    workers.finishAll();
+
+    RunReport report; // filled on the finisher thread; read here only after finishAll
+    FinishOnExit finishing(workers);
+    const std::vector<std::string> files = ListScreenShots(host);
+    report.listed = files.size();
+
+    // A name that a file in flight may still create, rename or remove is looked at only once that
+    // file is finished, so every name comes out as if the files before it were done.
+    const NameTaken taken = [&workers](const std::string& name) {
+        if (workers.mayChange(name))
+            workers.finishAll();
+        return fs::fileExists(name);
+    };
+
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        // The window processes its events here: option, rename box and destination may change.
+        host.showProgress(ProgressText(k + 1, files.size()));
+        const std::string& source = files[k];
+        const int option = host.conversionMode();
+        if (option == kMoveBitmap) {
+            // A move takes names beside sources that files in flight may still delete; it is
+            // quick, so the files before it are simply finished first.
+            workers.finishAll();
+            ScreenShotOutcome outcome;
+            outcome.moved = true;
+            moveBitmap(host, source, outcome);
+            deleteWhenDone(source, outcome);
+            addToReport(report, source, outcome);
+            continue;
+        }
+        workers.submit({source, freeName(jpegTarget(host, source, option), taken), host.renameWithTimestamp(),
+                        [&report, source](const ScreenShotOutcome& outcome) { addToReport(report, source, outcome); }});
+    }
+    workers.finishAll();
+    host.showStatus(RunStatusText(report));
+    return report;
+}
+
+} // namespace pelmorra

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "conversion/ConversionRun.h"
+
+#include <exception>
+#include <functional>
+#include <string>
+
+// The steps of one screenshot, shared by HandleScreenShot, which takes them one after the other,
+// and the overlapped run, which spreads them over its threads, so that both follow one set of
+// rules.
+namespace pelmorra::runsteps {
+
+inline constexpr int kConvertBeside = 0;
+inline constexpr int kMoveBitmap = 2;
+
+// One step of a file whose failure does not stop the run: it marks the file as failed, so that
+// its bitmap is not deleted, keeps the first failure's message for the run's report, and the run
+// goes on.
+template <typename Step>
+void guarded(ScreenShotOutcome& outcome, const std::string& source, Step&& step)
+{
+    std::string reason;
+    try {
+        step();
+        return;
+    } catch (const std::exception& error) {
+        reason = error.what();
+    } catch (...) {
+        reason = "Unknown failure.";
+    }
+    if (outcome.failed)
+        return;
+    outcome.failed = true;
+    // The converter names the bitmap first; the report names it already.
+    const std::string named = source + ": ";
+    outcome.reason = reason.starts_with(named) ? reason.substr(named.size()) : reason;
+}
+
+// Whether a file of that name exists, as the run must see it.
+using NameTaken = std::function<bool(const std::string&)>;
+
+// The path itself when no file of that name exists, else its next free "_n" name.
+std::string freeName(const std::string& path, const NameTaken& taken);
+std::string freeName(const std::string& path);
+
+// The name a JPEG is first written under, before the check for a free name: beside the source
+// for option 0, in the destination folder as the window holds it now for any other option.
+std::string jpegTarget(const ConversionHost& host, const std::string& source, int option);
+
+// Moves the source unchanged into the destination folder, named after its time when the window
+// asks for it; the outcome's target is where it should now be.
+void moveBitmap(const ConversionHost& host, const std::string& source, ScreenShotOutcome& outcome);
+
+// Converts the source into the outcome's target, which the caller has chosen.
+void convertInto(TBmpToJpeg& converter, const std::string& source, ScreenShotOutcome& outcome);
+
+// Renames the written JPEG at the outcome's target after the source's time, to the next free
+// name, which becomes the target. Throws when the rename does not happen: the JPEG then keeps its
+// first name.
+void renameAfterTimestamp(const std::string& source, ScreenShotOutcome& outcome);
+
+// Deletes the source when nothing failed, the result is at its target and the source is still
+// there (it is not when a move happened). The result is flushed to the disk first; a flush that
+// fails fails the file, which keeps its source. A source that cannot be deleted (read-only)
+// stays beside its complete result; the file still counts as handled.
+void deleteWhenDone(const std::string& source, ScreenShotOutcome& outcome);
+
+// Counts the file as handled, or keeps its failure.
+void addToReport(RunReport& report, const std::string& source, const ScreenShotOutcome& outcome);
+
+} // namespace pelmorra::runsteps
