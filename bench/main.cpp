@@ -2,7 +2,7 @@
 // JPEG files, measured against a bare libjpeg-turbo encode of the same pictures from memory, and
 // how much memory a conversion takes.
 //
-//   pelmorra_bench [--input DIR] [--output DIR] [--shots N] [--pictures N] [--rounds N]
+//   pelmorra_bench [--input DIR] [--output DIR] [--shots N] [--pictures N] [--rounds N] [--workers N]
 //
 // --input   take the bitmaps (*.bmp) of DIR instead of generated 1920x1080 and 2560x1440 shots
 //           (they are only read; the run works on copies)
@@ -10,6 +10,8 @@
 // --shots   screenshots in the conversion run (default 200)
 // --pictures generated pictures of each size for the converter batch (default 4)
 // --rounds  timed rounds of the converter batch; the fastest round counts (default 5)
+// --workers workers of the overlapped run (default: the cores this process may use, so
+//           `taskset -c 0 pelmorra_bench` measures it on one core)
 
 #include "BareEncoder.h"
 #include "BenchHost.h"
@@ -21,6 +23,8 @@
 #include "conversion/BmpToJpg.h"
 #include "conversion/JpegEncoder.h"
 #include "conversion/ConversionRun.h"
+#include "conversion/ConversionWorkers.h"
+#include "platform/Processors.h"
 #include "platform/Error.h"
 
 #include <algorithm>
@@ -54,6 +58,7 @@ struct Options {
     int shots = 200;
     int pictures = 4;
     int rounds = 5;
+    unsigned workers = os::usableProcessorCount();
 };
 
 // One screenshot: its bitmap file and its picture as packed blue-green-red rows, top first.
@@ -109,9 +114,11 @@ bool parse(int argc, char** argv, Options& options)
             options.pictures = std::max(1, std::atoi(v));
         else if (arg == "--rounds" && (v = value()))
             options.rounds = std::max(1, std::atoi(v));
+        else if (arg == "--workers" && (v = value()))
+            options.workers = static_cast<unsigned>(std::max(1, std::atoi(v)));
         else {
             std::fprintf(stderr,
-                         "usage: pelmorra_bench [--input DIR] [--output DIR] [--shots N] [--pictures N] [--rounds N]\n");
+                         "usage: pelmorra_bench [--input DIR] [--output DIR] [--shots N] [--pictures N] [--rounds N] [--workers N]\n");
             return false;
         }
     }
@@ -187,7 +194,8 @@ void removeJpegs(const Group& group, const stdfs::path& jpegFolder)
 }
 
 // Memory first (a fresh converter, each shot once), then timed rounds of the bare encoder, of our
-// reader and encoder on the bitmap bytes in memory, and of Convert (file in, file out, flushed).
+// reader and encoder on the bitmap bytes in memory, and of Convert (file in, file out, closed;
+// not flushed, as nothing is deleted).
 void measureGroup(Group& group, const stdfs::path& jpegFolder, int rounds)
 {
     stdfs::create_directories(jpegFolder);
@@ -271,9 +279,9 @@ void measureGroup(Group& group, const stdfs::path& jpegFolder, int rounds)
         std::printf("  (this kernel does not reset the memory peak; see ru_maxrss below)\n");
 }
 
-// A UT2004 game folder with `count` screenshots copied from the group's bitmaps, converted by
-// the conversion run with option 0 (JPEG beside the bitmap, bitmap deleted).
-void measureRun(const Group& group, const stdfs::path& gameFolder, int count)
+// A UT2004 game folder with `count` screenshots copied from the group's bitmaps; returns their
+// megapixels.
+double prepareGameFolder(const Group& group, const stdfs::path& gameFolder, int count)
 {
     const stdfs::path screenshots = gameFolder / "ScreenShots";
     stdfs::remove_all(gameFolder);
@@ -287,30 +295,83 @@ void measureRun(const Group& group, const stdfs::path& gameFolder, int count)
         pixels += megapixels(shot);
     }
     ::sync(); // let the copies reach the disk before the clock starts
+    return pixels;
+}
 
+struct RunResult {
+    double seconds = 0;
+    std::int64_t peak = 0; // resident memory above the baseline; -1 when it cannot be measured
+    std::string status;
+    int jpegs = 0;
+    int bitmaps = 0;
+};
+
+// One conversion run with option 0 (JPEG beside the bitmap, bitmap deleted) over a fresh game
+// folder, timed, with its memory peak.
+template <typename Run>
+RunResult timeRun(const Group& group, const stdfs::path& gameFolder, int count, double& pixels, Run&& convert)
+{
+    pixels = prepareGameFolder(group, gameFolder, count);
     BenchHost host(gameFolder.string());
-    TBmpToJpeg converter;
     releaseFreeMemory();
     const std::int64_t baseline = memory::resident();
     const bool peakResets = memory::resetPeak();
     const auto start = Clock::now();
-    ConvertScreenShots(host, converter);
-    const double elapsed = seconds(Clock::now() - start);
-    const std::int64_t runPeak = memory::peak() - baseline;
-
-    int jpegs = 0;
-    int bitmaps = 0;
-    for (const auto& entry : stdfs::directory_iterator(screenshots)) {
-        jpegs += entry.path().extension() == ".jpg";
-        bitmaps += entry.path().extension() == ".bmp";
+    convert(host);
+    RunResult result;
+    result.seconds = seconds(Clock::now() - start);
+    result.peak = peakResets ? memory::peak() - baseline : -1;
+    result.status = host.status();
+    for (const auto& entry : stdfs::directory_iterator(gameFolder / "ScreenShots")) {
+        result.jpegs += entry.path().extension() == ".jpg";
+        result.bitmaps += entry.path().extension() == ".bmp";
     }
-    const double rate = pixels / elapsed;
+    return result;
+}
+
+// The whole conversion run, first one file after the other (a fresh converter), then overlapped
+// (fresh workers, as many as this process may use cores unless told otherwise).
+void measureRun(const Group& group, const stdfs::path& gameFolder, int count, unsigned workers)
+{
+    double pixels = 0;
+    const RunResult one = timeRun(group, gameFolder, count, pixels, [](BenchHost& host) {
+        TBmpToJpeg converter;
+        ConvertScreenShots(host, converter);
+    });
+    unsigned inFlight = 0;
+    const RunResult overlapped = timeRun(group, gameFolder, count, pixels, [&](BenchHost& host) {
+        ConversionWorkers pool(workers);
+        inFlight = pool.shotsInFlight();
+        ConvertScreenShots(host, pool);
+    });
+
+    std::uintmax_t largestBitmap = 0;
+    std::uintmax_t largestJpeg = 0;
+    for (const auto& entry : stdfs::directory_iterator(gameFolder / "ScreenShots"))
+        largestJpeg = std::max(largestJpeg, entry.file_size());
+    for (const Shot& shot : group.shots)
+        largestBitmap = std::max(largestBitmap, shot.fileSize);
+    const auto allowed =
+        static_cast<std::int64_t>(inFlight * (largestBitmap + largestJpeg)) + (std::int64_t{8} << 20);
+
     std::printf("conversion run, %d shots of %s\n", count, group.title.c_str());
-    std::printf("  ConvertScreenShots           %7.1f MP/s   %6.2f ms a shot      ratio %.3f   (%.1f s)\n", rate,
-                1000 * elapsed / count, rate / group.bareMegapixelsPerSecond, elapsed);
-    std::printf("  %d JPEG files written, %d bitmaps left; status \"%s\"\n", jpegs, bitmaps, host.status().c_str());
-    if (peakResets)
-        std::printf("  memory of a fresh converter above baseline during the run: %.1f MiB\n", mib(runPeak));
+    auto line = [&](const char* title, const RunResult& result) {
+        const double rate = pixels / result.seconds;
+        std::printf("  %-28s %7.1f MP/s   %6.2f ms a shot      ratio %.3f   (%.1f s)\n", title, rate,
+                    1000 * result.seconds / count, rate / group.bareMegapixelsPerSecond, result.seconds);
+    };
+    line("one file after the other", one);
+    char title[64];
+    std::snprintf(title, sizeof title, "overlapped, %u in flight", inFlight);
+    line(title, overlapped);
+    std::printf("  overlapped: %d JPEG files written, %d bitmaps left; status \"%s\"\n", overlapped.jpegs,
+                overlapped.bitmaps, overlapped.status.c_str());
+    if (overlapped.peak >= 0)
+        std::printf("  memory above baseline: %.1f MiB one file after the other, %.1f MiB overlapped; allowed %.1f MiB "
+                    "(%u shots in flight x (bitmap + JPEG) + 8 MiB)\n",
+                    mib(one.peak), mib(overlapped.peak), mib(allowed), inFlight);
+    else
+        std::printf("  (this kernel does not reset the memory peak; see ru_maxrss below)\n");
 }
 
 int run(const Options& options)
@@ -335,7 +396,7 @@ int run(const Options& options)
     }
     for (Group& group : groups)
         measureGroup(group, work / "jpeg", options.rounds);
-    measureRun(groups.front(), work / "UT2004", options.shots);
+    measureRun(groups.front(), work / "UT2004", options.shots, options.workers);
     std::printf("process peak (ru_maxrss): %.1f MiB\n", mib(memory::processPeak()));
     return 0;
 }
