@@ -15,7 +15,7 @@ sanitize=OFF
 if [ "${1:-}" = "--sanitize" ]; then sanitize=ON; shift; fi
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev libcurl4-openssl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs fonts-liberation2
+          libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs fonts-liberation2 clang-format
           libpng-dev desktop-file-utils appstream dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 #include "conversion/ScreenShotComplete.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -15,13 +16,12 @@ namespace {
 
 std::uint32_t le16(std::span<const std::uint8_t> b, std::size_t at)
 {
-    return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8));
+    return text::readU16LE(b.subspan(at, 2).data());
 }
 
 std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at)
 {
-    return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8)
-           | (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+    return text::readU32LE(b.subspan(at, 4).data());
 }
 
 constexpr std::size_t kFileHeaderSize = 14;
