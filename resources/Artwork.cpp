@@ -93,6 +93,27 @@ QIcon programIcon()
     return icon;
 }
 
+QIcon searchGlyph()
+{
+    QIcon icon;
+    for (const int side : {16, 20, 24, 32, 40, 48, 64}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(side / 16.0, side / 16.0);
+        // Lens with a light glass, and the handle to the lower right.
+        painter.setPen(QPen(QColor(40, 60, 90), 1.6));
+        painter.setBrush(QColor(200, 225, 245));
+        painter.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
+        painter.setPen(QPen(QColor(40, 60, 90), 2.6, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(10, 10), QPointF(14.2, 14.2));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 QPixmap productPicture(const QSize& size, qreal devicePixelRatio)
 {
     QPixmap pixmap = blankPixmap(size, devicePixelRatio);

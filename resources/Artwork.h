@@ -15,6 +15,8 @@ QList<QPixmap> editionIcons(qreal devicePixelRatio = 1.0);
 QPixmap programIconPixmap(int side);
 // The program's main icon at the usual icon sizes from 16 to 256 pixels.
 QIcon programIcon();
+// The search button's glyph, a magnifying glass, at the usual small icon sizes.
+QIcon searchGlyph();
 // The About window's product picture, size in device-independent pixels.
 QPixmap productPicture(const QSize& size, qreal devicePixelRatio = 1.0);
 

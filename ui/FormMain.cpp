@@ -27,12 +27,16 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace pelmorra {
 
@@ -112,7 +116,8 @@ TFormMain::TFormMain(Services& services, QWidget* parent)
     createMenu();
     connectHandlers();
 
-    const int height = menuBar()->sizeHint().height() + kClientHeight + kStatusBarHeight;
+    // The status bar with its frame, so that its lower edge is not cut off.
+    const int height = menuBar()->sizeHint().height() + kClientHeight + statusBar()->height();
     resize(kClientWidth, height);
 
     FormCreate();
@@ -169,6 +174,9 @@ void TFormMain::createControls()
     ButtonClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Close"), client);
     ButtonClose->setGeometry(392, 0, 91, 25);
     ButtonClose->setFont(boldFont);
+    // Alt+C is also the Convert menu's access key; as in a classic Windows window the menu bar's
+    // wins. The button keeps its underlined letter and is reached by a click or by Tab and Enter.
+    ButtonClose->setShortcut(QKeySequence());
 
     ButtonConvert = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Go"), client);
     ButtonConvert->setGeometry(392, 32, 89, 57);
@@ -185,8 +193,8 @@ void TFormMain::createControls()
     RadioGroupVersion = new RadioGroup(QStringLiteral("UT Version"), editionCaptions, client);
     RadioGroupVersion->setGeometry(48, 0, 185, 57);
 
-    ButtonSearch = new QPushButton(style()->standardIcon(QStyle::SP_DialogDiscardButton),
-                                   QStringLiteral("&Search For UT"), client);
+    // A magnifying glass: the style's ignore glyph is a waste bin, which reads as "delete".
+    ButtonSearch = new QPushButton(artwork::searchGlyph(), QStringLiteral("&Search For UT"), client);
     ButtonSearch->setGeometry(236, 16, 141, 41);
     ButtonSearch->setFont(boldFont);
     ButtonSearch->hide();
@@ -205,6 +213,11 @@ void TFormMain::createControls()
     // The check boxes sit over the options frame but belong to the window.
     CheckBoxRename->raise();
     cbxAutoUpdateCheck->raise();
+
+    // A caption keeps its place but never loses a glyph to its designed width: the stand-in
+    // fonts run a little wider than MS Sans Serif.
+    for (QWidget* captioned : std::initializer_list<QWidget*>{CheckBoxRename, cbxAutoUpdateCheck, lblCheckForUpdates})
+        captioned->resize(std::max(captioned->width(), captioned->sizeHint().width()), captioned->height());
 
     StatusBar1 = new QLabel(this);
     statusBar()->setSizeGripEnabled(true);
@@ -243,6 +256,11 @@ void TFormMain::createMenu()
     miCheckForUpdate = help->addAction(QStringLiteral("Check For Update"));
     help->addSeparator();
     About1 = help->addAction(QStringLiteral("&About"));
+
+    // Drop-down menus are windows of their own and would take the application's larger font;
+    // they use the menu bar's.
+    for (QMenu* menu : {file, convert, help})
+        menu->setFont(menuBar()->font());
 }
 
 void TFormMain::connectHandlers()

@@ -2,7 +2,11 @@
 
 #include "ui/FolderPicker.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QDir>
 #include <QCloseEvent>
 #include <QEvent>
@@ -11,6 +15,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace pelmorra {
 
@@ -24,12 +31,19 @@ QString toQt(const std::string& text)
 // The picker lets the user type a folder that does not exist and offers to create it on OK.
 class SelectDirectoryDialog : public QFileDialog {
 public:
-    SelectDirectoryDialog(const QString& start, Dialogs& dialogs)
-        : QFileDialog(nullptr, QStringLiteral("Select Directory"), start), dialogs_(dialogs)
+    SelectDirectoryDialog(const QString& start, Dialogs& dialogs, QWidget* parent)
+        : QFileDialog(parent, QStringLiteral("Select Directory"), start), dialogs_(dialogs)
     {
         setOption(QFileDialog::DontUseNativeDialog);
         setFileMode(QFileDialog::Directory);
         setAcceptMode(QFileDialog::AcceptOpen);
+        setViewMode(QFileDialog::Detail);
+        // Names, sizes and dates show whole: the columns follow their contents each time a
+        // folder has been read.
+        auto* model = findChild<QFileSystemModel*>();
+        auto* list = findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (model && list)
+            connect(model, &QFileSystemModel::directoryLoaded, list, [this, list] { fitColumns(list); });
         // Qt greys out its OK button while the typed folder does not exist; here such a name is
         // allowed (OK offers to create it), so the button stays usable whenever a name is typed.
         if (auto* buttons = findChild<QDialogButtonBox*>()) {
@@ -45,6 +59,29 @@ public:
             && !chosenFolder().isEmpty())
             QTimer::singleShot(0, okButton_, [button = okButton_] { button->setEnabled(true); });
         return QFileDialog::eventFilter(watched, event);
+    }
+
+    // Sizes every column to its contents and widens the dialog (within the screen) until the
+    // file list shows them all.
+    void fitColumns(QTreeView* list)
+    {
+        QHeaderView* header = list->header();
+        // The last column stretches over any room left; measured it takes only what it needs.
+        const bool stretch = header->stretchLastSection();
+        header->setStretchLastSection(false);
+        int needed = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            list->resizeColumnToContents(column);
+            needed += list->columnWidth(column);
+        }
+        header->setStretchLastSection(stretch);
+        const int missing = needed - list->viewport()->width();
+        if (missing > 0) {
+            const int room = screen() ? screen()->availableGeometry().width() : width() + missing;
+            resize(std::min(width() + missing, room), height());
+        }
     }
 
     QString chosenFolder() const
@@ -86,10 +123,17 @@ protected:
 
 } // namespace
 
+QWidget* QtDialogs::dialogParent() const
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return mainWindow_ && mainWindow_->isVisible() ? mainWindow_.data() : nullptr;
+}
+
 Answer QtDialogs::confirm(const std::string& text)
 {
     ConfirmationBox box(QMessageBox::Question, QStringLiteral("Confirm"), toQt(text),
-                        QMessageBox::Yes | QMessageBox::No);
+                        QMessageBox::Yes | QMessageBox::No, dialogParent());
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
     box.setDefaultButton(QMessageBox::Yes);
@@ -103,25 +147,25 @@ Answer QtDialogs::confirm(const std::string& text)
 
 void QtDialogs::error(const std::string& text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), toQt(text), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), toQt(text), QMessageBox::Ok, dialogParent());
     box.exec();
 }
 
 void QtDialogs::information(const std::string& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, title_, toQt(text), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, title_, toQt(text), QMessageBox::Ok, dialogParent());
     box.exec();
 }
 
 void QtDialogs::errorReport(const std::string& text)
 {
-    QMessageBox box(QMessageBox::Critical, title_, toQt(text), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, title_, toQt(text), QMessageBox::Ok, dialogParent());
     box.exec();
 }
 
 std::optional<std::string> QtDialogs::pickFolder(const std::string& startFolder)
 {
-    SelectDirectoryDialog dialog(toQt(startFolder), *this);
+    SelectDirectoryDialog dialog(toQt(startFolder), *this, dialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.chosenFolder().toStdString();

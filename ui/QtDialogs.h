@@ -2,16 +2,20 @@
 
 #include "platform/Dialogs.h"
 
+#include <QPointer>
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 namespace pelmorra {
 
-// The program's message boxes and folder picker as Qt dialogs.
+// The program's message boxes and folder picker as Qt dialogs. Each sits centred over the window
+// it belongs to: a modal window that is open (the About window, the folder picker), else the main
+// window once it is shown; before that (start-up questions) on the screen.
 class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QString applicationTitle) : title_(std::move(applicationTitle)) {}
+
+    void setMainWindow(QWidget* window) { mainWindow_ = window; }
 
     Answer confirm(const std::string& text) override;
     void error(const std::string& text) override;
@@ -20,7 +24,10 @@ public:
     std::optional<std::string> pickFolder(const std::string& startFolder) override;
 
 private:
+    QWidget* dialogParent() const;
+
     QString title_;
+    QPointer<QWidget> mainWindow_;
 };
 
 } // namespace pelmorra

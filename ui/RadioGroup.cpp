@@ -31,10 +31,24 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget
     }
     // A user's click selects a new item: the same handler as a change from the program.
     connect(group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked)
+        if (checked) {
+            updateTabStop();
             emit selectionChanged();
+        }
     });
     layOutItems();
+    updateTabStop();
+}
+
+void RadioGroup::updateTabStop()
+{
+    // As in a Windows radio group, Tab enters at the selected item (at the first when none is
+    // selected), so Space there changes nothing; the arrow keys move between the items.
+    QAbstractButton* stop = group_->checkedButton();
+    if (!stop && !buttons_.isEmpty())
+        stop = buttons_.first();
+    for (QRadioButton* button : std::as_const(buttons_))
+        button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void RadioGroup::layOutItems()
@@ -83,6 +97,7 @@ void RadioGroup::setItemIndex(int index)
         if (QAbstractButton* checked = group_->checkedButton())
             checked->setChecked(false);
         group_->setExclusive(true);
+        updateTabStop();
         return;
     }
     buttons_[index]->setChecked(true); // emits selectionChanged through idToggled

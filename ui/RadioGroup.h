@@ -35,6 +35,7 @@ protected:
 
 private:
     void layOutItems();
+    void updateTabStop();
 
     QButtonGroup* group_;
     QList<QRadioButton*> buttons_;

@@ -73,6 +73,7 @@ int main(int argc, char* argv[])
     // The main window first (its creation runs the start-up sequence), then the About window
     // that is made at start and never shown. They go in reverse order: About first.
     pelmorra::TFormMain formMain(services);
+    dialogs.setMainWindow(&formMain);
     auto formAbout = std::make_unique<pelmorra::TFormAbout>(services, formMain.windowTitle());
 
     formMain.show();
