@@ -62,8 +62,6 @@ TFormAbout::TFormAbout(Services& services, const QString& productName, QWidget* 
     : QDialog(parent), services_(services)
 {
     setWindowTitle(QStringLiteral("About"));
-    // A dialog frame: a close box, no minimise or maximise box.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(artwork::programIcon());
     setFont(WindowFont());
     setFixedSize(326, 219);
