@@ -96,6 +96,20 @@ TEST_F(Startup, InvalidStoredFolderKeptOnNo)
         EXPECT_FALSE(entry.starts_with("registry")) << "searched: " << entry;
 }
 
+// Closing the question by its close box answers neither: only No keeps the folder, so the
+// search follows.
+TEST_F(Startup, InvalidStoredFolderQuestionClosedLeadsToTheSearch)
+{
+    test::makeFolders(games + "shots");
+    writeSettings("[Pelmorra Settings]\nUT Dir=" + games + "gone\nScreen Shot Dir=" + games + "shots\nGameType=0\n");
+    installGame(prefix.driveC() + "/UT2004/", "System/UT2004.exe");
+    dialogs.expectConfirm("Your UT2K4 path appears to be invalid.  Would you like to Search forfor UT2004?", Answer::None)
+        .expectConfirm(FoundQuestion(0, prefix.driveC() + "/UT2004"), Answer::Yes);
+    run();
+    EXPECT_EQ(view.editionIndex, 0);
+    EXPECT_EQ(view.gameFolder, prefix.driveC() + "/UT2004/");
+}
+
 TEST_F(Startup, SeveralEditionsFoundAreOfferedInOrderUntilYes)
 {
     registry.values[kUT2004Key] = "\"C:\\UT2004\\System\\UT2004.exe\" \"%1\"";
