@@ -7,6 +7,27 @@
 
 namespace pelmorra {
 
+namespace {
+
+void normaliseFolderTexts(InstallationView& view)
+{
+    view.setGameFolderText(paths::withTrailingSeparator(view.gameFolderText()));
+    if (view.destinationText().empty())
+        view.setDestinationText(view.gameFolderText() + "ScreenShots" + paths::kSeparator);
+}
+
+// Nobody to ask: every question goes unanswered, as if its box were closed.
+class NoQuestions : public Dialogs {
+public:
+    Answer confirm(const std::string&) override { return Answer::None; }
+    void error(const std::string&) override {}
+    void information(const std::string&) override {}
+    void errorReport(const std::string&) override {}
+    std::optional<std::string> pickFolder(const std::string&) override { return std::nullopt; }
+};
+
+} // namespace
+
 void RunStartupSequence(InstallationView& view, Dialogs& dialogs, ClassesRootRegistry& registry,
                         const DrivePaths& drives, const std::string& executablePath,
                         const std::function<void()>& autoUpdateCheck, const DiscoveryPlaces& places)
@@ -19,9 +40,17 @@ void RunStartupSequence(InstallationView& view, Dialogs& dialogs, ClassesRootReg
         autoUpdateCheck();
     if (!DetectOwnInstallation(view, paths::folderPart(executablePath)))
         ConfirmInstallation(view, registry, drives, dialogs, settingsFileExisted, places);
-    view.setGameFolderText(paths::withTrailingSeparator(view.gameFolderText()));
-    if (view.destinationText().empty())
-        view.setDestinationText(view.gameFolderText() + "ScreenShots" + paths::kSeparator);
+    normaliseFolderTexts(view);
+}
+
+void LoadSettingsWithoutQuestions(InstallationView& view, const DrivePaths& drives,
+                                  const std::string& executablePath)
+{
+    NoQuestions nobody;
+    view.setConversionMode(0);
+    LoadSettings(view, nobody, executablePath, drives);
+    DetectOwnInstallation(view, paths::folderPart(executablePath));
+    normaliseFolderTexts(view);
 }
 
 } // namespace pelmorra

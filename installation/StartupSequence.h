@@ -19,4 +19,11 @@ void RunStartupSequence(InstallationView& view, Dialogs& dialogs, ClassesRootReg
                         const DrivePaths& drives, const std::string& executablePath,
                         const std::function<void()>& autoUpdateCheck, const DiscoveryPlaces& places = {});
 
+// The start-up sequence for a run without a window: the same settings loaded into the view (no
+// question asked, so a missing destination folder is not created), the installation around the
+// program detected, and the folder texts normalised. No update check and no search, which would
+// need the user.
+void LoadSettingsWithoutQuestions(InstallationView& view, const DrivePaths& drives,
+                                  const std::string& executablePath);
+
 } // namespace pelmorra

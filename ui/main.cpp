@@ -1,6 +1,6 @@
+#include "commandline/CommandLine.h"
 #include "installation/Settings.h"
 #include "platform/Dialogs.h"
-#include "platform/ExecutablePath.h"
 #include "platform/Registry.h"
 #include "platform/WinePrefix.h"
 #include "ui/FormAbout.h"
@@ -41,6 +41,11 @@ public:
 
 int main(int argc, char* argv[])
 {
+    // With arguments the program is the command line: decided before any window system is
+    // touched, so it runs without a display. Without arguments it is the window.
+    if (argc > 1)
+        return pelmorra::RunCommandLine(argc, argv);
+
     PelmorraApplication app(argc, argv);
     pelmorra::InstallFontSubstitutions();
     app.setWindowIcon(pelmorra::artwork::programIcon());
@@ -49,8 +54,7 @@ int main(int argc, char* argv[])
     app.setQuitOnLastWindowClosed(false); // the main window asks for the end itself
 
     // Started through a link (say, one in a game's System folder), the program is the link.
-    const std::string executablePath = pelmorra::StartedExecutablePath(
-        argc > 0 ? argv[0] : "", QCoreApplication::applicationFilePath().toStdString());
+    const std::string executablePath = pelmorra::RunningExecutablePath(argc > 0 ? argv[0] : "");
     const std::string title = pelmorra::ApplicationTitle(executablePath);
 
     pelmorra::QtDialogs dialogs(QString::fromStdString(title));

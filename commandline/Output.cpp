@@ -1,0 +1,61 @@
+// The command line's lines and its progress bar.
+#include "commandline/Output.h"
+
+#include <algorithm>
+
+namespace pelmorra {
+
+std::string ProgressBarText(std::size_t fileNumber, std::size_t count, const std::string& name, int columns)
+{
+    const std::string numbers = " " + std::to_string(fileNumber) + "/" + std::to_string(count) + " ";
+    const std::size_t width = static_cast<std::size_t>(std::max(columns - 1, 10));
+    const std::size_t barWidth = std::min<std::size_t>(30, width / 3);
+    const std::size_t filled = count == 0 ? barWidth : barWidth * fileNumber / count;
+    std::string text = "[" + std::string(filled, '#') + std::string(barWidth - filled, '.') + "]" + numbers + name;
+    if (text.size() > width)
+        text.resize(width);
+    return text;
+}
+
+CommandLineOutput::CommandLineOutput(std::FILE* out, bool terminal, int columns)
+    : out_(out), terminal_(terminal), columns_(columns)
+{
+}
+
+void CommandLineOutput::clearBar()
+{
+    if (!bar_.empty()) {
+        std::fputs("\r\033[K", out_);
+        bar_.clear();
+    }
+}
+
+void CommandLineOutput::progress(std::size_t fileNumber, std::size_t count, const std::string& name)
+{
+    if (!terminal_)
+        return;
+    clearBar();
+    bar_ = ProgressBarText(fileNumber, count, name, columns_);
+    std::fputs(bar_.c_str(), out_);
+    std::fflush(out_);
+}
+
+void CommandLineOutput::line(const std::string& text)
+{
+    const std::string bar = bar_;
+    clearBar();
+    std::fputs((text + "\n").c_str(), out_);
+    if (!bar.empty()) {
+        bar_ = bar;
+        std::fputs(bar_.c_str(), out_);
+    }
+    std::fflush(out_);
+}
+
+void CommandLineOutput::endProgress()
+{
+    clearBar();
+    std::fflush(out_);
+}
+
+} // namespace pelmorra

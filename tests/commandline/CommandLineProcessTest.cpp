@@ -1,0 +1,242 @@
+// The command line as a script or a game launcher sees it: the real program started as a
+// process, with no display at all (no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM).
+#include "BitmapFactory.h"
+#include "TestFiles.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace pelmorra::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Generous limits that only end a broken test; nothing here measures time.
+constexpr int kProcessTimeoutMs = 30000;
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        makeFolder(root / "app");
+        makeFolder(root / "prefix");
+        makeFolder(root / "home");
+        makeFolder(root / "game");
+        makeFolder(root / "game/ScreenShots");
+        std::filesystem::copy_file(PELMORRA_EXECUTABLE, root / "app/Pelmorra");
+        std::filesystem::permissions(root / "app/Pelmorra", std::filesystem::perms::owner_all);
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("WINEPREFIX"), QString::fromStdString(root / "prefix"));
+        environment.insert(QStringLiteral("HOME"), QString::fromStdString(root / "home"));
+        process.setProcessEnvironment(environment);
+        process.setProgram(QString::fromStdString(root / "app/Pelmorra"));
+    }
+
+    void TearDown() override
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(kProcessTimeoutMs);
+        }
+    }
+
+    std::string shots() const { return root / "game/ScreenShots/"; }
+
+    void settings(const std::string& keys)
+    {
+        writeFile(root / "app/Pelmorra.INI", "[Pelmorra Settings]\r\nUT Dir=" + root / "game/" + "\r\n" + keys);
+    }
+
+    void screenshot(const std::string& name)
+    {
+        writeScreenshot(shots() + name);
+        setModificationTime(shots() + name, localTime(2026, 12, 14, 13, 45, 2));
+    }
+
+    // Runs the program to its end.
+    int run(const QStringList& arguments)
+    {
+        process.setArguments(arguments);
+        process.start();
+        EXPECT_TRUE(process.waitForFinished(kProcessTimeoutMs));
+        out = process.readAllStandardOutput().toStdString();
+        err = process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err;
+        return process.exitCode();
+    }
+
+    // Lets a running program go on until its output holds the text.
+    bool outputShows(const std::string& text)
+    {
+        while (out.find(text) == std::string::npos) {
+            if (!process.waitForReadyRead(kProcessTimeoutMs))
+                return false;
+            out += process.readAllStandardOutput().toStdString();
+        }
+        return true;
+    }
+
+    Names lines() const
+    {
+        Names result;
+        std::size_t start = 0;
+        for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+            result.push_back(out.substr(start, end - start));
+        return result;
+    }
+
+    static Names names(const std::string& folder)
+    {
+        auto list = namesInEnumerationOrder(folder);
+        std::sort(list.begin(), list.end());
+        return list;
+    }
+
+    TempFolder root;
+    QProcess process;
+    std::string out;
+    std::string err;
+};
+
+TEST_F(CommandLine, ConvertsWithTheStoredSettingsOneLinePerFileThenTheCount)
+{
+    settings("ConvertMode=0\r\nGameType=0\r\n");
+    screenshot("Shot00001.bmp");
+    screenshot("Shot00002.bmp");
+
+    EXPECT_EQ(run({QStringLiteral("--convert")}), 0) << err;
+
+    Names expected{"Converted " + shots() + "Shot00001.bmp -> " + shots() + "Shot00001.jpg",
+                   "Converted " + shots() + "Shot00002.bmp -> " + shots() + "Shot00002.jpg"};
+    Names printed = lines();
+    ASSERT_EQ(printed.size(), 3u) << out;
+    EXPECT_EQ(printed.back(), "Converted 2 of 2 files.");
+    printed.pop_back();
+    std::sort(printed.begin(), printed.end());
+    EXPECT_EQ(printed, expected) << "plain lines, no progress bar, when the output is no terminal";
+    EXPECT_EQ(names(shots()), (Names{"Shot00001.jpg", "Shot00002.jpg"}));
+    EXPECT_EQ(err, "");
+}
+
+TEST_F(CommandLine, OverridesApplyToThisRunAndAreNeverWrittenBack)
+{
+    settings("Screen Shot Dir=" + root / "unused/" + "\r\nConvertMode=0\r\nGameType=2\r\nDTRename=0\r\n");
+    const std::string stored = readFile(root / "app/Pelmorra.INI");
+    makeFolder(root / "drop");
+    screenshot("Shot00001.bmp");
+
+    EXPECT_EQ(run({QStringLiteral("--convert"), QStringLiteral("--edition"), QStringLiteral("0"),
+                   QStringLiteral("--option=2"), QStringLiteral("--destination"),
+                   QString::fromStdString(root / "drop"), QStringLiteral("--rename")}),
+              0)
+        << err;
+
+    EXPECT_EQ(names(root / "drop"), Names{"12-14-2026_134502.bmp"});
+    EXPECT_EQ(lines().back(), "Converted 1 of 1 files.");
+    EXPECT_EQ(readFile(root / "app/Pelmorra.INI"), stored);
+    EXPECT_FALSE(entryExists(root / "unused")) << "no question, so no folder created";
+}
+
+TEST_F(CommandLine, AFailedFileGivesExitStatusOneAndSaysWhy)
+{
+    settings("");
+    screenshot("Shot00001.bmp");
+    writeFile(shots() + "Shot00002.bmp", "this is no bitmap");
+
+    EXPECT_EQ(run({QStringLiteral("--convert")}), 1);
+
+    EXPECT_EQ(lines().back(), "Converted 1 of 2 files. 1 failed.");
+    EXPECT_NE(out.find("Failed " + shots() + "Shot00002.bmp: "), std::string::npos) << out;
+    EXPECT_EQ(names(shots()), (Names{"Shot00001.jpg", "Shot00002.bmp"}));
+}
+
+struct BadStart {
+    const char* name;
+    QStringList arguments;
+    const char* said;
+};
+
+class RefusedStarts : public CommandLine, public ::testing::WithParamInterface<BadStart> {};
+
+TEST_P(RefusedStarts, ExitWithStatusTwoAndTouchNothing)
+{
+    settings("");
+    screenshot("Shot00001.bmp");
+    EXPECT_EQ(run(GetParam().arguments), 2);
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find(GetParam().said), std::string::npos) << err;
+    EXPECT_EQ(names(shots()), Names{"Shot00001.bmp"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, RefusedStarts,
+    ::testing::Values(
+        BadStart{"UnknownOption", {QStringLiteral("--convert"), QStringLiteral("--fast")}, "Usage: Pelmorra --convert"},
+        BadStart{"NoConvert", {QStringLiteral("--watch")}, "--convert is missing"},
+        BadStart{"BadEdition", {QStringLiteral("--convert"), QStringLiteral("--edition"), QStringLiteral("7")}, "Usage:"},
+        BadStart{"MissingGameFolder", {QStringLiteral("--convert"), QStringLiteral("--game-dir"), QStringLiteral("/no/such/game")},
+                 "Game folder not found: /no/such/game/"},
+        BadStart{"WatchedFolderMissing", {QStringLiteral("--convert"), QStringLiteral("--watch"), QStringLiteral("--edition"), QStringLiteral("1")},
+                 "Cannot watch"}),
+    [](const ::testing::TestParamInfo<BadStart>& info) { return std::string(info.param.name); });
+
+TEST_F(CommandLine, WithoutAnySettingsOrGameFolderThereIsNothingToConvert)
+{
+    EXPECT_EQ(run({QStringLiteral("--convert")}), 2);
+    EXPECT_NE(err.find("No game folder"), std::string::npos) << err;
+    EXPECT_FALSE(entryExists(root / "app/Pelmorra.INI"));
+}
+
+TEST_F(CommandLine, HelpAndVersion)
+{
+    EXPECT_EQ(run({QStringLiteral("--help")}), 0);
+    EXPECT_EQ(out.rfind("Usage: Pelmorra --convert [--watch] [options]\n", 0), 0u) << out;
+    EXPECT_EQ(run({QStringLiteral("--version")}), 0);
+    EXPECT_EQ(out.rfind("Pelmorra ", 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '.'), 3) << out;
+}
+
+TEST_F(CommandLine, WatchConvertsNewShotsUntilTerminatedAndEndsCleanly)
+{
+    settings("");
+    screenshot("Shot00001.bmp");
+    process.setArguments({QStringLiteral("--convert"), QStringLiteral("--watch")});
+    process.start();
+    ASSERT_TRUE(outputShows("Watching " + shots() + ": 0 converted\n")) << out;
+    EXPECT_NE(out.find("Converted 1 of 1 files.\n"), std::string::npos);
+
+    writeScreenshot(root / "Shot00002.bmp");
+    std::filesystem::rename(root / "Shot00002.bmp", shots() + "Shot00002.bmp");
+    ASSERT_TRUE(outputShows("Converted " + shots() + "Shot00002.bmp -> " + shots() + "Shot00002.jpg\n")) << out;
+
+    process.terminate(); // SIGTERM
+    ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
+    out += process.readAllStandardOutput().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(lines().back(), "Watching " + shots() + ": 1 converted");
+    EXPECT_EQ(names(shots()), (Names{"Shot00001.jpg", "Shot00002.jpg"}));
+}
+
+TEST_F(CommandLine, WatchEndsWhenTheFolderIsRemoved)
+{
+    settings("");
+    process.setArguments({QStringLiteral("--convert"), QStringLiteral("--watch")});
+    process.start();
+    ASSERT_TRUE(outputShows("Watching ")) << out;
+    std::filesystem::remove_all(root / "game/ScreenShots");
+    ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_NE(process.readAllStandardError().toStdString().find("the folder is gone."), std::string::npos);
+}
+
+} // namespace
+} // namespace pelmorra::test
