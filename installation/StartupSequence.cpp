@@ -1,6 +1,7 @@
 #include "installation/StartupSequence.h"
 
 #include "installation/Discovery.h"
+#include "installation/ProgramFiles.h"
 #include "installation/Settings.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -33,7 +34,7 @@ void RunStartupSequence(InstallationView& view, Dialogs& dialogs, ClassesRootReg
                         const std::function<void()>& autoUpdateCheck, const DiscoveryPlaces& places)
 {
     // Noted before loading: without a settings file there is no stored folder worth checking.
-    const bool settingsFileExisted = fs::fileExists(SettingsFilePath(executablePath));
+    const bool settingsFileExisted = fs::fileExists(SettingsFileLocation(executablePath));
     view.setConversionMode(0);
     LoadSettings(view, dialogs, executablePath, drives);
     if (view.autoUpdateChecked() && autoUpdateCheck)

@@ -26,9 +26,11 @@ TEST(SettingsPlace, BesideTheExecutableUnlessItsFolderIsClosedAndHoldsNoFile)
         {"writable folder with the file", true, true, "/x", "/home/p", beside},
         {"closed folder that holds the file", false, true, "/x", "/home/p", beside},
         {"closed folder, XDG_CONFIG_HOME set", false, false, "/x/conf", "/home/p", "/x/conf/Pelmorra/Pelmorra.INI"},
-        {"closed folder, XDG_CONFIG_HOME with separator", false, false, "/x/conf/", "/home/p", "/x/conf/Pelmorra/Pelmorra.INI"},
+        {"closed folder, XDG_CONFIG_HOME with separator", false, false, "/x/conf/", "/home/p",
+         "/x/conf/Pelmorra/Pelmorra.INI"},
         {"closed folder, XDG_CONFIG_HOME unset", false, false, "", "/home/p", "/home/p/.config/Pelmorra/Pelmorra.INI"},
-        {"closed folder, relative XDG_CONFIG_HOME is ignored", false, false, "conf", "/home/p/", "/home/p/.config/Pelmorra/Pelmorra.INI"},
+        {"closed folder, relative XDG_CONFIG_HOME is ignored", false, false, "conf", "/home/p/",
+         "/home/p/.config/Pelmorra/Pelmorra.INI"},
         {"closed folder, no configuration folder at all", false, false, "", "", beside},
     };
     for (const auto& c : cases) {

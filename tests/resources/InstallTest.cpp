@@ -77,10 +77,10 @@ TEST_F(InstalledTree, HoldsTheProgramReadmeDesktopEntryMetainfoAndManPage)
 {
     const std::string bin = std::string(PELMORRA_BINDIR) + "/";
     const std::string data = std::string(PELMORRA_DATADIR) + "/";
-    for (const std::string& file : {bin + "Pelmorra", std::string(PELMORRA_DOCDIR) + "/Pelmorra.txt",
-                                    data + "applications/" + kAppId + ".desktop",
-                                    data + "metainfo/" + kAppId + ".metainfo.xml",
-                                    std::string(PELMORRA_MANDIR) + "/man1/Pelmorra.1"})
+    for (const std::string& file :
+         {bin + "Pelmorra", std::string(PELMORRA_DOCDIR) + "/Pelmorra.txt",
+          data + "applications/" + kAppId + ".desktop", data + "metainfo/" + kAppId + ".metainfo.xml",
+          std::string(PELMORRA_MANDIR) + "/man1/Pelmorra.1"})
         EXPECT_TRUE(stdfs::is_regular_file(at(file))) << file;
 
     const auto permissions = stdfs::status(at(bin + "Pelmorra")).permissions();
@@ -117,8 +117,8 @@ TEST_F(InstalledTree, DesktopEntryAndMetainfoPassTheirValidators)
         GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) or appstreamcli (appstream) is not "
                         "installed; ./build.sh installs both";
 
-    const auto entry = run("'" + desktopValidator + "' '" + at(std::string(PELMORRA_DATADIR) + "/applications/" +
-                                                                kAppId + ".desktop") + "'",
+    const auto entry = run("'" + desktopValidator + "' '" +
+                               at(std::string(PELMORRA_DATADIR) + "/applications/" + kAppId + ".desktop") + "'",
                            *scratch);
     EXPECT_EQ(entry.status, 0) << entry.output;
     // The validator reports hints and warnings with exit status 0; the entry has none.

@@ -60,8 +60,8 @@ void inspectModal(const std::function<void()>& open, const std::function<void(QW
 void expectCentredOver(const QWidget& dialog, const QWidget& owner)
 {
     const QPoint offset = dialog.frameGeometry().center() - owner.frameGeometry().center();
-    EXPECT_LE(offset.manhattanLength(), 4) << dialog.windowTitle().toStdString() << " is off by " << offset.x()
-                                           << "," << offset.y();
+    EXPECT_LE(offset.manhattanLength(), 4)
+        << dialog.windowTitle().toStdString() << " is off by " << offset.x() << "," << offset.y();
 }
 
 void expectCaptionsWholeAndInside(const TFormMain& form)
@@ -121,7 +121,7 @@ TEST_P(TabIntoRadioGroup, FocusesTheSelectedItemAndSpaceKeepsTheSelection)
     // destination field, or the game folder while the destination is disabled (option 0).
     form.EditDropDirectory->setText(root());
     const auto tabIntoGroup = [&] {
-        QWidget* before = GetParam().editionGroup ? static_cast<QWidget*>(form.ButtonConvert)
+        QWidget* before = GetParam().editionGroup               ? static_cast<QWidget*>(form.ButtonConvert)
                           : form.EditDropDirectory->isEnabled() ? static_cast<QWidget*>(form.EditDropDirectory)
                                                                 : static_cast<QWidget*>(form.EditUTDir);
         before->setFocus(Qt::OtherFocusReason);
@@ -182,8 +182,7 @@ TEST_F(WindowLook, MessageBoxesSitCentredOverTheMainWindowOnceItIsShown)
     form.move(30, 20);
 
     // While the window is still hidden (start-up questions) a box has no window to sit over.
-    inspectModal([&] { boxes.information("before"); },
-                 [&](QWidget& box) { EXPECT_EQ(box.parentWidget(), nullptr); });
+    inspectModal([&] { boxes.information("before"); }, [&](QWidget& box) { EXPECT_EQ(box.parentWidget(), nullptr); });
 
     form.show();
     QApplication::setActiveWindow(&form);
