@@ -26,9 +26,9 @@
 #include "conversion/ConversionWorkers.h"
 #include "platform/Processors.h"
 #include "platform/Error.h"
+#include "platform/Text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -149,9 +149,7 @@ Group inputGroup(const stdfs::path& folder)
 {
     std::vector<stdfs::path> files;
     for (const auto& entry : stdfs::directory_iterator(folder)) {
-        std::string extension = entry.path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (entry.is_regular_file() && extension == ".bmp")
+        if (entry.is_regular_file() && text::equalIgnoringCase(entry.path().extension().string(), ".bmp"))
             files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());

@@ -31,10 +31,7 @@ void forEachLine(std::string_view text, Take&& take)
 
 std::size_t indentation(std::string_view line)
 {
-    std::size_t count = 0;
-    while (count < line.size() && (line[count] == ' ' || line[count] == '\t'))
-        ++count;
-    return count;
+    return line.size() - text::trimLeft(line, " \t").size();
 }
 
 // A plain YAML scalar: quoted in either style, or bare up to a comment.

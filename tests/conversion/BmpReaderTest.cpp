@@ -28,19 +28,6 @@ struct ExactBytes {
     std::unique_ptr<std::uint8_t[]> data;
 };
 
-Picture takeRows(BmpReader& reader)
-{
-    Picture picture(reader.width(), reader.height());
-    for (int y = 0; y < reader.height();) {
-        const std::uint8_t* const* rows = nullptr;
-        const int count = reader.rowsFrom(y, rows);
-        for (int i = 0; i < count; ++i)
-            std::memcpy(&picture.at(0, y + i), rows[i], static_cast<std::size_t>(reader.width()) * 3);
-        y += count;
-    }
-    return picture;
-}
-
 Picture readPicture(BmpReader& reader, const std::vector<std::uint8_t>& bytes)
 {
     reader.read(bytes.data(), bytes.size());

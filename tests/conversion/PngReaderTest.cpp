@@ -21,15 +21,7 @@ using Colour = PngLayout::Colour;
 Picture readPng(PngReader& reader, const std::vector<std::uint8_t>& bytes)
 {
     reader.read(bytes.data(), bytes.size());
-    Picture picture(reader.width(), reader.height());
-    for (int y = 0; y < reader.height();) {
-        const std::uint8_t* const* rows = nullptr;
-        const int count = reader.rowsFrom(y, rows);
-        for (int i = 0; i < count; ++i)
-            std::memcpy(&picture.at(0, y + i), rows[i], static_cast<std::size_t>(reader.width()) * 3);
-        y += count;
-    }
-    return picture;
+    return takeRows(reader);
 }
 
 // Grey levels that a depth of `depth` bits holds exactly, widened to 8 bits by bit replication.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,22 @@ Picture bandPicture(int width, int height, const std::vector<Bgr>& colours);
 Picture patternPicture(int width, int height, const std::vector<Bgr>& colours);
 // Screenshot-like content: gradients, shapes and noise, deterministic for a seed.
 Picture photoLikePicture(int width, int height, unsigned seed);
+
+// The picture a row source (a bitmap or PNG reader that has read a file) hands out, collected
+// batch by batch through rowsFrom().
+template <typename RowSource>
+Picture takeRows(RowSource& reader)
+{
+    Picture picture(reader.width(), reader.height());
+    for (int y = 0; y < reader.height();) {
+        const std::uint8_t* const* rows = nullptr;
+        const int count = reader.rowsFrom(y, rows);
+        for (int i = 0; i < count; ++i)
+            std::memcpy(&picture.at(0, y + i), rows[i], static_cast<std::size_t>(reader.width()) * 3);
+        y += count;
+    }
+    return picture;
+}
 
 // The largest difference of any channel of any pixel; 256 when the sizes differ.
 int largestDifference(const Picture& a, const Picture& b);

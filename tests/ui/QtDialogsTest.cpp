@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-namespace pelmorra::testing {
+namespace pelmorra::test {
 namespace {
 
 struct Closing {
@@ -49,4 +49,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace pelmorra::testing
+} // namespace pelmorra::test
