@@ -125,6 +125,9 @@ TFormMain::TFormMain(Services& services, QWidget* parent)
 
 TFormMain::~TFormMain()
 {
+    // The game folder edit reports the end of its editing when it loses the focus as the widgets
+    // go; by then there is no window left to re-target the watch.
+    disconnect(EditUTDir, nullptr, this, nullptr);
     stopWatch({});
     FormDestroy();
 }
