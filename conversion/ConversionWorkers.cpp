@@ -11,7 +11,7 @@
 namespace pelmorra {
 
 namespace {
-// Converted files that may wait for the finisher (a slow disk) before the caller waits too. They
+// Converted files that may wait to be finished (a slow disk) before the caller waits too. They
 // hold no memory but their names; the bound keeps the progress text close to the work.
 constexpr std::size_t kMostWaitingToFinish = 8;
 
@@ -28,6 +28,7 @@ ConversionWorkers::~ConversionWorkers()
     }
     workWaiting_.notify_all();
     jobEncoded_.notify_all();
+    jobFlushed_.notify_all();
     for (std::thread& thread : threads_)
         thread.join();
 }
@@ -40,8 +41,9 @@ std::string ConversionWorkers::nameKey(const std::string& path)
 
 void ConversionWorkers::startThreads()
 {
-    threads_.reserve(workers_ + 1);
-    threads_.emplace_back([this] { finish(); });
+    threads_.reserve(workers_ + 2);
+    threads_.emplace_back([this] { flush(); });
+    threads_.emplace_back([this] { remove(); });
     for (unsigned i = 0; i < workers_; ++i)
         threads_.emplace_back([this] { work(); });
 }
@@ -60,6 +62,7 @@ void ConversionWorkers::submit(File file)
     job.key = std::move(key);
     ++targets_[job.key];
     toEncode_.push_back(&job);
+    toFlush_.push_back(&job);
     lock.unlock();
     workWaiting_.notify_one();
 }
@@ -97,37 +100,63 @@ void ConversionWorkers::work()
         lock.lock();
         job.outcome = std::move(outcome);
         job.encoded = true;
-        const bool first = &job == &unfinished_.front();
+        const bool first = toFlush_.front() == &job;
         lock.unlock();
         if (first)
             jobEncoded_.notify_one();
     }
 }
 
-void ConversionWorkers::finish()
+void ConversionWorkers::flush()
 {
     for (;;) {
         std::unique_lock lock(mutex_);
         jobEncoded_.wait(lock, [this] {
-            return (!unfinished_.empty() && unfinished_.front().encoded) || (stopping_ && unfinished_.empty());
+            return (!toFlush_.empty() && toFlush_.front()->encoded) || (stopping_ && toFlush_.empty());
+        });
+        if (toFlush_.empty())
+            return;
+        Job& job = *toFlush_.front();
+        toFlush_.pop_front();
+        lock.unlock();
+
+        // The steps HandleScreenShot takes after the conversion, in the same order. The files
+        // converted meanwhile carry names no rename of this one can take: their names begin like
+        // their sources, which the listing's masks make begin with "shot", and a timestamp name
+        // begins with a digit (or is empty).
+        ScreenShotOutcome& outcome = job.outcome;
+        if (!outcome.failed && job.file.renameAfterTimestamp)
+            runsteps::guarded(outcome, job.file.source, [&] { runsteps::renameAfterTimestamp(job.file.source, outcome); });
+        const bool deleteSource = runsteps::flushForDeletion(job.file.source, outcome);
+
+        lock.lock();
+        job.deleteSource = deleteSource;
+        job.flushed = true;
+        const bool first = &unfinished_.front() == &job;
+        lock.unlock();
+        if (first)
+            jobFlushed_.notify_one();
+    }
+}
+
+void ConversionWorkers::remove()
+{
+    for (;;) {
+        std::unique_lock lock(mutex_);
+        jobFlushed_.wait(lock, [this] {
+            return (!unfinished_.empty() && unfinished_.front().flushed) || (stopping_ && unfinished_.empty());
         });
         if (unfinished_.empty())
             return;
         Job& job = unfinished_.front();
         lock.unlock();
 
-        // The same steps, in the same order, as HandleScreenShot takes them. The files converted
-        // meanwhile carry names no rename of this one can take: their names begin like their
-        // sources, which the listing's masks make begin with "shot", and a timestamp name begins
-        // with a digit (or is empty).
-        ScreenShotOutcome& outcome = job.outcome;
-        if (!outcome.failed && job.file.renameAfterTimestamp)
-            runsteps::guarded(outcome, job.file.source, [&] { runsteps::renameAfterTimestamp(job.file.source, outcome); });
-        runsteps::deleteWhenDone(job.file.source, outcome);
+        if (job.deleteSource)
+            runsteps::deleteSource(job.file.source, job.outcome);
         if (job.file.finished) {
             try {
-                job.file.finished(outcome);
-            } catch (...) { // what a caller records must not end the finisher
+                job.file.finished(job.outcome);
+            } catch (...) { // what a caller records must not end the deleter
             }
         }
 

@@ -16,9 +16,10 @@
 namespace pelmorra {
 
 // The threads of an overlapped conversion run. Workers read and encode screenshots, each one
-// shot at a time with a converter of its own; one finisher completes the converted files in the
-// order they were handed over: the timestamp rename, the flush of the JPEG to the disk and the
-// deletion of the bitmap, while the workers go on encoding. The caller's thread decides every
+// shot at a time with a converter of its own. Two threads complete the converted files in the
+// order they were handed over, while the workers go on encoding: a flusher renames each JPEG
+// after its time when asked and flushes it to the disk, and a deleter then deletes its bitmap
+// (both mostly wait for the disk, so the one need not wait for the other). The caller's thread decides every
 // name. The window keeps one for its whole life; the threads start with the first file and end
 // with the object, which first finishes every file in flight.
 class ConversionWorkers {
@@ -38,7 +39,7 @@ public:
         std::string source;
         std::string target;
         bool renameAfterTimestamp = false;
-        // Called on the finisher thread when the file's work has ended, with what became of it;
+        // Called on the deleter thread when the file's work has ended, with what became of it;
         // whatever it records may be read once finishAll has returned.
         std::function<void(const ScreenShotOutcome&)> finished;
     };
@@ -59,21 +60,26 @@ private:
         File file;
         std::string key; // the target's name as mayChange compares it
         bool encoded = false;
+        bool flushed = false;       // renamed and flushed as asked; ready for its deletion
+        bool deleteSource = false;
         ScreenShotOutcome outcome;
     };
 
     void startThreads();
     void work();
-    void finish();
+    void flush();
+    void remove();
     static std::string nameKey(const std::string& path);
 
     const unsigned workers_;
     mutable std::mutex mutex_;
-    std::condition_variable workWaiting_;  // for the workers
-    std::condition_variable jobEncoded_;   // for the finisher
+    std::condition_variable workWaiting_;   // for the workers
+    std::condition_variable jobEncoded_;    // for the flusher
+    std::condition_variable jobFlushed_;    // for the deleter
     std::condition_variable jobProgressed_; // for submit and finishAll
-    std::list<Job> unfinished_;            // in the order handed over
+    std::list<Job> unfinished_;             // in the order handed over
     std::list<Job*> toEncode_;
+    std::list<Job*> toFlush_;               // in the order handed over
     std::unordered_map<std::string, int> targets_; // keys of the unfinished jobs' targets
     bool stopping_ = false;
     std::vector<std::thread> threads_;

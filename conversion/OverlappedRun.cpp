@@ -34,7 +34,7 @@ RunReport ConvertScreenShots(ConversionHost& host, ConversionWorkers& workers)
     // so it lists and names against the folders as the interrupted run has left them so far.
     workers.finishAll();
 
-    RunReport report; // filled on the finisher thread; read here only after finishAll
+    RunReport report; // filled on the deleter thread; read here only after finishAll
     FinishOnExit finishing(workers);
     const std::vector<std::string> files = ListScreenShots(host);
     report.listed = files.size();

@@ -64,11 +64,20 @@ void renameAfterTimestamp(const std::string& source, ScreenShotOutcome& outcome)
 
 void deleteWhenDone(const std::string& source, ScreenShotOutcome& outcome)
 {
+    if (flushForDeletion(source, outcome))
+        deleteSource(source, outcome);
+}
+
+bool flushForDeletion(const std::string& source, ScreenShotOutcome& outcome)
+{
     if (outcome.failed || !fs::fileExists(outcome.target) || !fs::fileExists(source))
-        return;
+        return false;
     guarded(outcome, source, [&] { fs::flushToDisk(outcome.target); });
-    if (outcome.failed)
-        return;
+    return !outcome.failed;
+}
+
+void deleteSource(const std::string& source, ScreenShotOutcome& outcome)
+{
     try {
         outcome.sourceDeleted = fs::deleteFile(source);
     } catch (...) {

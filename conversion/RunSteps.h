@@ -65,6 +65,10 @@ void renameAfterTimestamp(const std::string& source, ScreenShotOutcome& outcome)
 // fails fails the file, which keeps its source. A source that cannot be deleted (read-only)
 // stays beside its complete result; the file still counts as handled.
 void deleteWhenDone(const std::string& source, ScreenShotOutcome& outcome);
+// Its two halves: whether the source is to be deleted, its result flushed by then; and the
+// deletion.
+bool flushForDeletion(const std::string& source, ScreenShotOutcome& outcome);
+void deleteSource(const std::string& source, ScreenShotOutcome& outcome);
 
 // Counts the file as handled, or keeps its failure.
 void addToReport(RunReport& report, const std::string& source, const ScreenShotOutcome& outcome);
