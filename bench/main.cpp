@@ -41,6 +41,7 @@
 
 #include <jconfig.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #define PELMORRA_TEXT(x) #x
@@ -91,6 +92,17 @@ double megapixels(const Shot& shot)
 double seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
+}
+
+// Processor time of every thread of this process so far, user and system.
+double processorSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto toSeconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
 }
 
 double mib(std::int64_t bytes)
@@ -298,6 +310,7 @@ double prepareGameFolder(const Group& group, const stdfs::path& gameFolder, int 
 
 struct RunResult {
     double seconds = 0;
+    double processorSeconds = 0; // all threads, user and system
     std::int64_t peak = 0; // resident memory above the baseline; -1 when it cannot be measured
     std::string status;
     int jpegs = 0;
@@ -314,10 +327,12 @@ RunResult timeRun(const Group& group, const stdfs::path& gameFolder, int count, 
     releaseFreeMemory();
     const std::int64_t baseline = memory::resident();
     const bool peakResets = memory::resetPeak();
+    const double processorAtStart = processorSeconds();
     const auto start = Clock::now();
     convert(host);
     RunResult result;
     result.seconds = seconds(Clock::now() - start);
+    result.processorSeconds = processorSeconds() - processorAtStart;
     result.peak = peakResets ? memory::peak() - baseline : -1;
     result.status = host.status();
     for (const auto& entry : stdfs::directory_iterator(gameFolder / "ScreenShots")) {
@@ -355,8 +370,9 @@ void measureRun(const Group& group, const stdfs::path& gameFolder, int count, un
     std::printf("conversion run, %d shots of %s\n", count, group.title.c_str());
     auto line = [&](const char* title, const RunResult& result) {
         const double rate = pixels / result.seconds;
-        std::printf("  %-28s %7.1f MP/s   %6.2f ms a shot      ratio %.3f   (%.1f s)\n", title, rate,
-                    1000 * result.seconds / count, rate / group.bareMegapixelsPerSecond, result.seconds);
+        std::printf("  %-28s %7.1f MP/s   %6.2f ms a shot      ratio %.3f   (%.1f s; processor %.2f ms a shot)\n",
+                    title, rate, 1000 * result.seconds / count, rate / group.bareMegapixelsPerSecond, result.seconds,
+                    1000 * result.processorSeconds / count);
     };
     line("one file after the other", one);
     char title[64];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace pelmorra {
 
@@ -15,9 +16,13 @@ public:
     virtual int height() const = 0;
 
     // Points `rows` at the pointers of the rows from row `first` (0 = top) on and returns how
-    // many it gives: at least one, at most height() - first. The rows stay valid until the next
-    // call. Every check happens before the first call, so this cannot fail.
+    // many it gives: at most height() - first, and at least one unless the rows cannot be had
+    // (a source that reads its file as the rows are taken); it then gives 0 and failure() says
+    // why. The rows stay valid until the next call.
     virtual int rowsFrom(int first, const std::uint8_t* const*& rows) noexcept = 0;
+
+    // Why rowsFrom gave no rows; empty when it never failed.
+    virtual std::string failure() const { return {}; }
 };
 
 } // namespace pelmorra

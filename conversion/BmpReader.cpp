@@ -53,21 +53,46 @@ std::uint8_t replicateBits(std::uint32_t value, int bits)
 
 void BmpReader::read(const std::uint8_t* data, std::size_t size)
 {
+    parse(data, size, size, nullptr);
+}
+
+bool BmpReader::readStreamed(const std::uint8_t* start, std::size_t startSize, std::uint64_t fileSize,
+                             PixelSource& rest)
+{
+    return parse(start, std::min<std::uint64_t>(startSize, fileSize), fileSize, &rest);
+}
+
+// The first `size` bytes of the file are at data; with a pixel source the rest is fetched as rows
+// are taken. Header fields are read from those bytes only; the file's length decides whether the
+// pixel data is whole.
+bool BmpReader::parse(const std::uint8_t* data, std::size_t size, std::uint64_t fileSize, PixelSource* rest)
+{
     width_ = height_ = 0;
     paletteSize_ = 0;
-    pixels_ = nullptr;
+    rowBase_ = nullptr;
+    rowBaseStored_ = 0;
+    source_ = nullptr;
+    sourceFailed_ = false;
     palette_.fill(0); // an index beyond the palette gives black
+    // Headers that lie beyond the given start are read from the whole file instead.
+    const bool partial = size < fileSize;
 
-    if (size < kFileHeaderSize + 4)
+    if (size < kFileHeaderSize + 4) {
+        if (partial)
+            return false;
         fail("The file is too short to be a bitmap.");
+    }
     if (data[0] != 'B' || data[1] != 'M')
         fail("The file does not start with the bitmap signature \"BM\".");
     const std::uint32_t pixelOffset = text::readU32LE(data + 10);
     const std::uint32_t headerSize = text::readU32LE(data + 14);
     if (std::find(std::begin(kHeaderSizes), std::end(kHeaderSizes), headerSize) == std::end(kHeaderSizes))
         fail("A bitmap header of " + std::to_string(headerSize) + " bytes is not supported.");
-    if (kFileHeaderSize + headerSize > size)
+    if (kFileHeaderSize + headerSize > size) {
+        if (partial)
+            return false;
         fail("The bitmap header is truncated.");
+    }
 
     const std::uint8_t* header = data + kFileHeaderSize;
     std::int64_t width = 0;
@@ -105,8 +130,11 @@ void BmpReader::read(const std::uint8_t* data, std::size_t size)
             if (headerSize == 40) {
                 // The masks follow a plain info header.
                 const std::size_t length = compression == kBiAlphaBitfields ? 16 : 12;
-                if (paletteStart + length > size)
+                if (paletteStart + length > size) {
+                    if (partial)
+                        return false;
                     fail("The bitmap's colour masks are truncated.");
+                }
                 maskBytes = data + paletteStart;
                 paletteStart += length;
             }
@@ -146,8 +174,11 @@ void BmpReader::read(const std::uint8_t* data, std::size_t size)
 
     if (pixelOffset < paletteStart)
         fail("The bitmap's pixel data offset points into its header.");
-    if (pixelOffset > size)
+    if (pixelOffset > fileSize)
         fail("The bitmap's pixel data offset lies beyond the end of the file.");
+    const bool runLength = compression == kBiRle8 || compression == kBiRle4;
+    if (partial && (runLength || pixelOffset > size))
+        return false; // the caller reads the file whole
 
     if (bitsPerPixel <= 8) {
         const std::size_t maxColours = std::size_t{1} << bitsPerPixel;
@@ -163,11 +194,11 @@ void BmpReader::read(const std::uint8_t* data, std::size_t size)
 
     width_ = static_cast<int>(width);
     height_ = static_cast<int>(height);
-    const std::size_t available = size - pixelOffset;
-    pixels_ = data + pixelOffset;
+    const std::uint64_t available = fileSize - pixelOffset;
 
-    if (compression == kBiRle8 || compression == kBiRle4) {
-        expandRunLength(pixels_, pixels_ + available, compression == kBiRle4, imageSize);
+    if (runLength) {
+        const std::uint8_t* pixels = data + pixelOffset;
+        expandRunLength(pixels, pixels + available, compression == kBiRle4, imageSize);
         layout_ = Layout::RunLength;
     } else {
         const std::uint64_t rowBits = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bitsPerPixel);
@@ -186,6 +217,7 @@ void BmpReader::read(const std::uint8_t* data, std::size_t size)
                      " bytes, the file holds " + std::to_string(available) + ".");
         }
         stride_ = static_cast<std::size_t>(stride);
+        storedRowBytes_ = static_cast<std::size_t>(rowBytes);
 
         switch (bitsPerPixel) {
         case 1:
@@ -218,14 +250,23 @@ void BmpReader::read(const std::uint8_t* data, std::size_t size)
         }
     }
 
-    if (layout_ == Layout::Bgr24) {
+    if (layout_ != Layout::RunLength && partial) {
+        source_ = rest;
+        pixelOffset_ = pixelOffset;
+        fetched_.resize(static_cast<std::size_t>(kStripRows) * stride_);
+    } else if (layout_ != Layout::RunLength) {
+        rowBase_ = data + pixelOffset;
+    }
+    if (layout_ == Layout::Bgr24 && source_ == nullptr) {
         rowPointers_.resize(static_cast<std::size_t>(height_));
         for (int y = 0; y < height_; ++y)
             rowPointers_[static_cast<std::size_t>(y)] = fileRow(y);
     } else {
         rowPointers_.resize(kStripRows);
-        strip_.resize(static_cast<std::size_t>(kStripRows) * static_cast<std::size_t>(width_) * 3);
+        if (layout_ != Layout::Bgr24)
+            strip_.resize(static_cast<std::size_t>(kStripRows) * static_cast<std::size_t>(width_) * 3);
     }
+    return true;
 }
 
 void BmpReader::setMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue, int bitsPerPixel)
@@ -331,7 +372,22 @@ const std::uint8_t* BmpReader::fileRow(int row) const noexcept
     const std::size_t stored = static_cast<std::size_t>(bottomUp_ ? height_ - 1 - row : row);
     if (layout_ == Layout::RunLength)
         return indices_.data() + stored * static_cast<std::size_t>(width_);
-    return pixels_ + stored * stride_;
+    return rowBase_ + (stored - rowBaseStored_) * stride_;
+}
+
+bool BmpReader::fetchStoredRows(int first, int count) noexcept
+{
+    // The strip's rows lie together in the file, in reverse order when it is stored bottom-up;
+    // the last stored row need not carry its padding.
+    const std::size_t lowest = static_cast<std::size_t>(bottomUp_ ? height_ - first - count : first);
+    const std::size_t length = static_cast<std::size_t>(count - 1) * stride_ + storedRowBytes_;
+    if (sourceFailed_ || !source_->readAt(pixelOffset_ + lowest * stride_, fetched_.data(), length)) {
+        sourceFailed_ = true;
+        return false;
+    }
+    rowBase_ = fetched_.data();
+    rowBaseStored_ = lowest;
+    return true;
 }
 
 void BmpReader::convertRow(int row, std::uint8_t* out) const noexcept
@@ -378,11 +434,19 @@ void BmpReader::convertRow(int row, std::uint8_t* out) const noexcept
 
 int BmpReader::rowsFrom(int first, const std::uint8_t* const*& rows) noexcept
 {
-    if (layout_ == Layout::Bgr24) {
+    if (layout_ == Layout::Bgr24 && source_ == nullptr) {
         rows = rowPointers_.data() + first;
         return height_ - first;
     }
     const int count = std::min(kStripRows, height_ - first);
+    if (source_ != nullptr && !fetchStoredRows(first, count))
+        return 0;
+    if (layout_ == Layout::Bgr24) {
+        for (int i = 0; i < count; ++i)
+            rowPointers_[static_cast<std::size_t>(i)] = fileRow(first + i);
+        rows = rowPointers_.data();
+        return count;
+    }
     const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
     for (int i = 0; i < count; ++i) {
         std::uint8_t* out = strip_.data() + static_cast<std::size_t>(i) * rowBytes;
@@ -391,6 +455,11 @@ int BmpReader::rowsFrom(int first, const std::uint8_t* const*& rows) noexcept
     }
     rows = rowPointers_.data();
     return count;
+}
+
+std::string BmpReader::failure() const
+{
+    return sourceFailed_ ? source_->failure() : std::string();
 }
 
 } // namespace pelmorra

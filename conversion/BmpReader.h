@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace pelmorra {
@@ -75,7 +76,9 @@ namespace pelmorra {
 //   (it is expanded to one byte per pixel).
 // - The planes field is not checked.
 //
-// Memory: a 24-bit bitmap gives its rows straight from the caller's bytes (no copy). Other
+// Memory: read streamed, an uncompressed bitmap's stored rows are fetched a strip at a time into
+// a buffer the reader keeps. Read whole, a 24-bit bitmap gives its rows straight from the
+// caller's bytes (no copy). Other
 // formats are converted a strip of rows at a time into a buffer the reader keeps; run-length
 // bitmaps are first expanded to one palette index per pixel. All buffers are reused by the
 // next read.
@@ -85,16 +88,35 @@ public:
     static constexpr std::size_t kMaxRunLengthPixels = std::size_t{64} << 20;
     static constexpr int kStripRows = 16;
 
+    // Where the pixel rows come from when the reader was handed only the start of the file.
+    class PixelSource {
+    public:
+        virtual ~PixelSource() = default;
+        // Fills `into` with the `length` bytes at `offset` of the file. False when they cannot be
+        // had (the file was cut short meanwhile, or reading failed), with the reason in failure().
+        virtual bool readAt(std::uint64_t offset, std::uint8_t* into, std::size_t length) noexcept = 0;
+        virtual std::string failure() const = 0;
+    };
+
     // Checks the bitmap in data[0, size) and prepares its rows. The bytes must stay unchanged and
     // alive while rows are taken. Throws pelmorra::Error naming what is wrong with the file.
     void read(const std::uint8_t* data, std::size_t size);
 
+    // Checks a bitmap of fileSize bytes whose first startSize bytes are given, with the same
+    // rules as read, and prepares to take its pixel rows from `rest` a strip at a time as they
+    // are asked for, so that the pixel data never has to be in memory at once. False, with
+    // nothing prepared, when the bitmap must be read whole: run-length data, or headers or pixel
+    // data that start beyond the given bytes. The start bytes and `rest` must stay alive while rows are
+    // taken; rowsFrom gives 0 rows when `rest` fails.
+    bool readStreamed(const std::uint8_t* start, std::size_t startSize, std::uint64_t fileSize, PixelSource& rest);
+
     int width() const override { return width_; }
     int height() const override { return height_; }
     int rowsFrom(int first, const std::uint8_t* const*& rows) noexcept override;
+    std::string failure() const override;
 
-    // Whether the rows point into the caller's bytes (an uncompressed 24-bit bitmap).
-    bool rowsComeFromFile() const { return layout_ == Layout::Bgr24; }
+    // Whether the rows point into the caller's bytes (an uncompressed 24-bit bitmap read whole).
+    bool rowsComeFromFile() const { return layout_ == Layout::Bgr24 && source_ == nullptr; }
 
 private:
     enum class Layout { Bgr24, Bgrx32, Masked16, Masked32, Indexed1, Indexed4, Indexed8, RunLength };
@@ -108,11 +130,21 @@ private:
     void readPalette(std::size_t start, std::size_t entrySize, std::size_t count);
     void setMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue, int bitsPerPixel);
     void expandRunLength(const std::uint8_t* begin, const std::uint8_t* end, bool fourBit, std::uint32_t imageSize);
+    bool parse(const std::uint8_t* data, std::size_t size, std::uint64_t fileSize, PixelSource* rest);
     void convertRow(int row, std::uint8_t* out) const noexcept;
     const std::uint8_t* fileRow(int row) const noexcept;
+    bool fetchStoredRows(int first, int count) noexcept;
 
-    const std::uint8_t* pixels_ = nullptr; // first stored row in the caller's bytes
     std::size_t stride_ = 0;
+    std::size_t storedRowBytes_ = 0; // pixel bytes of one stored row, without its padding
+    // Where fileRow finds the stored rows: the caller's bytes from stored row 0 on, or the
+    // stored rows fetched last from a pixel source.
+    const std::uint8_t* rowBase_ = nullptr;
+    std::size_t rowBaseStored_ = 0;
+    PixelSource* source_ = nullptr; // set while rows are fetched from the file
+    std::uint64_t pixelOffset_ = 0;
+    bool sourceFailed_ = false;
+    std::vector<std::uint8_t> fetched_; // the stored rows of one strip, as the file holds them
     int width_ = 0;
     int height_ = 0;
     bool bottomUp_ = true;

@@ -1,5 +1,7 @@
 #include "conversion/BmpToJpg.h"
 
+#include "conversion/FilePixels.h"
+
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -33,6 +35,9 @@ bool isPngName(const std::string& path)
     return text::equalIgnoringCase(paths::extension(path), ".png");
 }
 
+// Enough of a bitmap's start to hold its headers, palette and masks, whatever their sizes.
+constexpr std::uint64_t kBitmapStartBytes = 64 * 1024;
+
 } // namespace
 
 TBmpToJpeg::TBmpToJpeg() = default;
@@ -61,19 +66,34 @@ void TBmpToJpeg::Convert()
 
 void TBmpToJpeg::writeJpeg(fs::OutputFile& target)
 {
-    fs::readWholeFile(BmpFile, fileBytes_);
-    const bool png = isPngName(BmpFile);
-    try {
-        if (png)
-            pngReader_.read(fileBytes_.data(), fileBytes_.size());
-        else
-            reader_.read(fileBytes_.data(), fileBytes_.size());
-    } catch (const Error& bad) {
-        throw Error(BmpFile + ": " + bad.what());
-    }
-    const auto jpeg = encoder_.encode(png ? static_cast<BgrRowSource&>(pngReader_) : reader_);
+    const fs::InputFile source(BmpFile);
+    FilePixels pixels(source);
+    const auto jpeg = encoder_.encode(readPicture(source, pixels));
     target.write(jpeg.data(), jpeg.size());
     target.close();
+}
+
+BgrRowSource& TBmpToJpeg::readPicture(const fs::InputFile& source, BmpReader::PixelSource& pixels)
+{
+    // What is wrong with the file's content is said of the file.
+    auto checked = [this](auto&& read) {
+        try {
+            return read();
+        } catch (const Error& bad) {
+            throw Error(BmpFile + ": " + bad.what());
+        }
+    };
+    if (isPngName(BmpFile)) {
+        source.readStart(fileBytes_, source.size());
+        checked([&] { pngReader_.read(fileBytes_.data(), fileBytes_.size()); });
+        return pngReader_;
+    }
+    source.readStart(fileBytes_, kBitmapStartBytes);
+    if (checked([&] { return reader_.readStreamed(fileBytes_.data(), fileBytes_.size(), source.size(), pixels); }))
+        return reader_;
+    source.readStart(fileBytes_, source.size());
+    checked([&] { reader_.read(fileBytes_.data(), fileBytes_.size()); });
+    return reader_;
 }
 
 } // namespace pelmorra

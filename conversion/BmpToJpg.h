@@ -11,6 +11,7 @@
 namespace pelmorra {
 
 namespace fs {
+class InputFile;
 class OutputFile;
 }
 
@@ -36,13 +37,16 @@ public:
     // nothing pays no flush. When a later step fails, a target that Convert created is removed again; a file that
     // could not be deleted and was only truncated stays. A bitmap named as its own target is
     // refused before anything is touched. A source whose extension is ".png" (any case) is read as a
-    // PNG picture, every other one as a bitmap.
+    // PNG picture, every other one as a bitmap. An uncompressed bitmap's rows are read from the
+    // file as the encoder takes them, so a bitmap is never in memory whole; one that shrinks or
+    // cannot be read meanwhile fails the conversion like a damaged file.
     void Convert();
 
 private:
     void writeJpeg(fs::OutputFile& target);
+    BgrRowSource& readPicture(const fs::InputFile& source, BmpReader::PixelSource& pixels);
 
-    std::vector<std::uint8_t> fileBytes_; // the last bitmap file read
+    std::vector<std::uint8_t> fileBytes_; // the last file read whole, or the start of a bitmap
     BmpReader reader_;
     PngReader pngReader_;
     JpegEncoder encoder_;                 // holds the last encoded bytes

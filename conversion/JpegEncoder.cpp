@@ -33,6 +33,7 @@ struct Compression {
     ErrorManager error;
     MemoryDestination destination;
     BgrRowSource* picture;
+    bool pictureFailed;
 };
 
 void errorExit(j_common_ptr cinfo)
@@ -87,6 +88,10 @@ void compressRows(Compression& c)
     while (cinfo->next_scanline < cinfo->image_height) {
         const std::uint8_t* const* rows = nullptr;
         const int count = c.picture->rowsFrom(static_cast<int>(cinfo->next_scanline), rows);
+        if (count <= 0) {
+            c.pictureFailed = true;
+            return; // nothing is written from an unfinished compression
+        }
         // libjpeg only reads input rows; its interface predates const.
         jpeg_write_scanlines(cinfo, const_cast<JSAMPARRAY>(rows), static_cast<JDIMENSION>(count));
     }
@@ -143,6 +148,8 @@ std::span<const std::uint8_t> JpegEncoder::encode(BgrRowSource& picture)
     c.picture = &picture;
     if (!compressGuarded(c))
         throw Error("JPEG error #" + std::to_string(c.error.pub.msg_code));
+    if (c.pictureFailed)
+        throw Error(picture.failure());
     return {output_.data(), c.destination.written};
 }
 

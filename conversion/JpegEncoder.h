@@ -13,7 +13,7 @@ namespace pelmorra {
 // three-component colour input, the floating-point DCT and quality 90 with baseline tables,
 // all tables written. Rows go to libjpeg unchanged as blue-green-red. The encoded bytes land in
 // a buffer the encoder keeps and reuses; a library error throws pelmorra::Error with the text
-// "JPEG error #<message code>".
+// "JPEG error #<message code>", a picture whose rows cannot be had its failure().
 class JpegEncoder {
 public:
     static constexpr int kQuality = 90;

@@ -84,6 +84,32 @@ std::vector<std::string> listMatching(std::string_view mask);
 // so a caller can reuse the buffer). Throws on failure.
 void readWholeFile(std::string_view path, std::vector<std::uint8_t>& into);
 
+// A regular file opened for reading, whose parts can be read at any offset, so that a large file
+// can be read a piece at a time as its bytes are needed.
+class InputFile {
+public:
+    // Throws when the path names no regular file that can be opened (a folder, a FIFO, ...).
+    explicit InputFile(std::string_view path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // The file's length when it was opened.
+    std::uint64_t size() const { return size_; }
+    // Reads up to `length` bytes from `offset`, retrying short reads; fewer only at the end of
+    // the file. The system's error code is kept in `error` on failure (returns 0 then too).
+    std::size_t readAt(std::uint64_t offset, std::uint8_t* into, std::size_t length, int& error) const noexcept;
+    // The first min(limit, size()) bytes into `into` (resized to what was read; a file that
+    // shrank since it was opened gives fewer). Throws on failure.
+    void readStart(std::vector<std::uint8_t>& into, std::uint64_t limit) const;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    int handle_ = -1;
+    std::uint64_t size_ = 0;
+};
+
 // Writes the bytes over an existing regular file in place, from its start, and only then cuts
 // off what is left of the old content; flushed to disk. For a folder where no new file can be
 // made. Refuses a read-only file (no write permission for its owner), for every user. Throws on

@@ -413,39 +413,64 @@ std::vector<std::string> listMatching(std::string_view mask)
 
 void readWholeFile(std::string_view path, std::vector<std::uint8_t>& into)
 {
+    const InputFile file(path);
+    file.readStart(into, file.size());
+}
+
+InputFile::InputFile(std::string_view path) : path_(path)
+{
     // Non-blocking so that a FIFO at the path cannot hang the program; it is refused below.
-    const int handle = ::open(resolve(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (handle < 0)
-        throw fileError("Cannot open", path, errno);
+    handle_ = ::open(resolve(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (handle_ < 0)
+        throw fileError("Cannot open", path_, errno);
     struct stat info {};
     int error = 0;
-    if (::fstat(handle, &info) != 0)
+    if (::fstat(handle_, &info) != 0)
         error = errno;
     else if (S_ISDIR(info.st_mode))
         error = EISDIR;
     else if (!S_ISREG(info.st_mode))
         error = EINVAL;
     if (error != 0) {
-        ::close(handle);
-        throw fileError("Cannot read", path, error);
+        ::close(handle_);
+        handle_ = -1;
+        throw fileError("Cannot read", path_, error);
     }
-    into.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t length = 0;
-    while (length < into.size()) {
-        const ssize_t got = ::read(handle, into.data() + length, into.size() - length);
+    size_ = static_cast<std::uint64_t>(info.st_size);
+}
+
+InputFile::~InputFile()
+{
+    if (handle_ >= 0)
+        ::close(handle_);
+}
+
+std::size_t InputFile::readAt(std::uint64_t offset, std::uint8_t* into, std::size_t length, int& error) const noexcept
+{
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(handle_, into + done, length - done, static_cast<off_t>(offset + done));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             error = errno;
-            ::close(handle);
-            throw fileError("Cannot read", path, error);
+            return 0;
         }
         if (got == 0)
-            break; // the file shrank meanwhile
-        length += static_cast<std::size_t>(got);
+            break; // the end of the file
+        done += static_cast<std::size_t>(got);
     }
-    into.resize(length);
-    ::close(handle);
+    return done;
+}
+
+void InputFile::readStart(std::vector<std::uint8_t>& into, std::uint64_t limit) const
+{
+    into.resize(static_cast<std::size_t>(std::min(limit, size_)));
+    int error = 0;
+    const std::size_t got = readAt(0, into.data(), into.size(), error);
+    if (error != 0)
+        throw fileError("Cannot read", path_, error);
+    into.resize(got); // the file shrank meanwhile
 }
 
 void rewriteFile(std::string_view path, const std::uint8_t* data, std::size_t size)

@@ -1,5 +1,6 @@
 #include "conversion/BmpReader.h"
 
+#include "conversion/JpegEncoder.h"
 #include "BitmapFactory.h"
 #include "RunLengthFactory.h"
 #include "platform/Error.h"
@@ -117,6 +118,78 @@ TEST(BmpReader, OneReaderReadsEveryLayoutInTurnAndAfterFailures)
     }
     const Picture large = gradientPicture(40, 37);
     EXPECT_EQ(largestDifference(readPicture(reader, makeBitmap(large, {.bitsPerPixel = 32})), large), 0);
+}
+
+// -- Rows read from the file as they are taken ---------------------------------------------
+
+// The bytes of a file behind its start, which give out after `limit` bytes of the file.
+class FileRest final : public BmpReader::PixelSource {
+public:
+    FileRest(const std::vector<std::uint8_t>& file, std::size_t limit) : file_(file), limit_(limit) {}
+    bool readAt(std::uint64_t offset, std::uint8_t* into, std::size_t length) noexcept override
+    {
+        ++reads;
+        if (offset + length > limit_)
+            return false;
+        std::memcpy(into, file_.data() + offset, length);
+        return true;
+    }
+    std::string failure() const override { return "the file gave out"; }
+    int reads = 0;
+
+private:
+    const std::vector<std::uint8_t>& file_;
+    std::size_t limit_;
+};
+
+TEST(BmpReader, StreamedRowsAreTheRowsOfTheWholeFile)
+{
+    const Picture picture = photoLikePicture(37, 41, 2);
+    for (const BitmapLayout& layout : {BitmapLayout{}, BitmapLayout{.topDown = true}, BitmapLayout{.paddedRows = false},
+                                       BitmapLayout{.bitsPerPixel = 32}, BitmapLayout{.bitsPerPixel = 16}}) {
+        const std::vector<std::uint8_t> bytes = makeBitmap(picture, layout);
+        FileRest rest(bytes, bytes.size());
+        BmpReader streamed;
+        ASSERT_TRUE(streamed.readStreamed(bytes.data(), 200, bytes.size(), rest)) << layout.bitsPerPixel;
+        BmpReader whole;
+        EXPECT_EQ(largestDifference(takeRows(streamed), readPicture(whole, bytes)), 0)
+            << layout.bitsPerPixel << (layout.topDown ? " top-down" : "");
+        EXPECT_EQ(rest.reads, (41 + BmpReader::kStripRows - 1) / BmpReader::kStripRows) << "one read a strip";
+    }
+}
+
+TEST(BmpReader, StreamingChecksTheHeadersAndLengthAsReadingWholeDoes)
+{
+    std::vector<std::uint8_t> cut = makeBitmap(photoLikePicture(37, 41, 2));
+    cut.resize(cut.size() - 200);
+    FileRest rest(cut, cut.size());
+    BmpReader reader;
+    EXPECT_THROW(reader.readStreamed(cut.data(), 200, cut.size(), rest), Error);
+    EXPECT_EQ(rest.reads, 0);
+
+    // Run-length data and pixels beyond the given start are left to a whole read.
+    const std::vector<std::uint8_t> runLength = makeRunLengthBitmap(patternPicture(20, 20, {kRed, kBlue}));
+    EXPECT_FALSE(reader.readStreamed(runLength.data(), 100, runLength.size(), rest));
+    const std::vector<std::uint8_t> whole = makeBitmap(photoLikePicture(37, 41, 2));
+    EXPECT_FALSE(reader.readStreamed(whole.data(), 40, whole.size(), rest));
+}
+
+TEST(BmpReader, AFileThatGivesOutWhileRowsAreTakenFailsTheEncodingWithItsReason)
+{
+    const std::vector<std::uint8_t> bytes = makeBitmap(photoLikePicture(64, 64, 3));
+    FileRest rest(bytes, bytes.size() - 64 * 3 * 20); // the top rows are gone
+    BmpReader reader;
+    ASSERT_TRUE(reader.readStreamed(bytes.data(), 100, bytes.size(), rest));
+    JpegEncoder encoder;
+    try {
+        encoder.encode(reader);
+        ADD_FAILURE() << "encoded a picture whose rows could not be read";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "the file gave out");
+    }
+    // The encoder is fine afterwards.
+    reader.read(bytes.data(), bytes.size());
+    EXPECT_GT(encoder.encode(reader).size(), 0u);
 }
 
 // -- The common screenshot is not copied --------------------------------------------------------

@@ -1,9 +1,14 @@
 #include "conversion/BmpToJpg.h"
 
+#include "conversion/BmpReader.h"
+#include "conversion/FilePixels.h"
+#include "conversion/JpegEncoder.h"
+
 #include "BitmapFactory.h"
 #include "DecodedJpeg.h"
 #include "TestFiles.h"
 #include "platform/Error.h"
+#include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +128,90 @@ TEST_F(BmpToJpegTest, CjpegWritesTheSameBytes)
                                 "' '" + path("Shot.bmp") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ours, readBytes(path("cjpeg.jpg")));
+}
+
+// -- Large bitmaps are read as their rows are taken ------------------------------------------
+
+// The JPEG of the bitmap's bytes read whole in memory.
+std::vector<std::uint8_t> encodedInMemory(const std::vector<std::uint8_t>& bitmap)
+{
+    BmpReader reader;
+    reader.read(bitmap.data(), bitmap.size());
+    JpegEncoder encoder;
+    const auto bytes = encoder.encode(reader);
+    return {bytes.begin(), bytes.end()};
+}
+
+// The same bitmap with `gap` bytes between its headers and its pixel data.
+std::vector<std::uint8_t> withGapBeforePixels(std::vector<std::uint8_t> bitmap, std::size_t gap)
+{
+    const std::uint32_t offset = getU32(bitmap, field::kPixelOffset);
+    bitmap.insert(bitmap.begin() + offset, gap, 0x5A);
+    putU32(bitmap, field::kPixelOffset, static_cast<std::uint32_t>(offset + gap));
+    return bitmap;
+}
+
+TEST_F(BmpToJpegTest, LargeBitmapsGiveTheSameBytesAsWhenReadWholeInMemory)
+{
+    // Larger than the start the converter reads first, with a last strip of rows that is not full.
+    const Picture photo = photoLikePicture(301, 243, 3);
+    const Picture few = patternPicture(301, 243, {kRed, kGreen, {12, 34, 56}, kWhite, {200, 100, 50}});
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bitmap;
+    };
+    const Case cases[] = {
+        {"24 bits", makeBitmap(photo)},
+        {"24 bits top-down", makeBitmap(photo, {.topDown = true})},
+        {"24 bits unpadded", makeBitmap(photo, {.paddedRows = false})},
+        {"32 bits", makeBitmap(photo, {.bitsPerPixel = 32})},
+        {"16 bits 5-6-5", makeBitmap(photo, {.bitsPerPixel = 16, .bitfields = true})},
+        {"8 bits", makeBitmap(few, {.bitsPerPixel = 8})},
+        {"core header", makeBitmap(photo, {.headerSize = 12})},
+        {"pixels far behind the headers", withGapBeforePixels(makeBitmap(photo), 100000)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GT(c.bitmap.size(), 64u * 1024) << c.what;
+        EXPECT_EQ(convert(c.bitmap), encodedInMemory(c.bitmap)) << c.what;
+    }
+}
+
+TEST_F(BmpToJpegTest, LargeBitmapCutShortIsRefusedAsWhenReadWhole)
+{
+    std::vector<std::uint8_t> cut = makeBitmap(photoLikePicture(301, 243, 4));
+    cut.resize(cut.size() - 1000);
+    std::string inMemory;
+    try {
+        BmpReader().read(cut.data(), cut.size());
+    } catch (const Error& e) {
+        inMemory = e.what();
+    }
+    ASSERT_NE(inMemory, "");
+    writeFile(path("Cut.bmp"), cut);
+    converter_.BmpFile = path("Cut.bmp");
+    converter_.JpegFile = path("Shot.jpg");
+    try {
+        converter_.Convert();
+        ADD_FAILURE() << "a cut bitmap was converted";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), path("Cut.bmp") + ": " + inMemory);
+    }
+    EXPECT_FALSE(stdfs::exists(path("Shot.jpg")));
+}
+
+TEST_F(BmpToJpegTest, ABitmapThatShrinksWhileItIsReadGivesNoRowsAndSaysWhy)
+{
+    const std::vector<std::uint8_t> bitmap = makeBitmap(photoLikePicture(301, 243, 5));
+    writeFile(path("Shot.bmp"), bitmap);
+    const fs::InputFile file(path("Shot.bmp"));
+    stdfs::resize_file(path("Shot.bmp"), bitmap.size() / 2); // the game rewrites it, say
+    FilePixels pixels(file);
+    BmpReader reader;
+    ASSERT_TRUE(reader.readStreamed(bitmap.data(), 1000, file.size(), pixels));
+    const std::uint8_t* const* rows = nullptr;
+    EXPECT_EQ(reader.rowsFrom(0, rows), 0); // the top rows lie at the file's end, now gone
+    EXPECT_EQ(reader.failure(),
+              path("Shot.bmp") + ": The bitmap's pixel data is truncated: the file became shorter while it was read.");
 }
 
 // -- Failures ---------------------------------------------------------------------------------

@@ -163,5 +163,22 @@ TEST(ReadWholeFile, NamesTheFileAndTheReasonWhenItCannotRead)
     EXPECT_THAT(errorOf([&] { readWholeFile(root.path(), buffer); }), HasSubstr(std::strerror(EISDIR)));
 }
 
+TEST(InputFile, ReadsAnyPartAndStopsAtTheEnd)
+{
+    TempFolder root;
+    const auto data = bytes(70000);
+    test::writeFile(root / "Shot00001.bmp", std::string(data.begin(), data.end()));
+    const InputFile file(root / "shot00001.BMP");
+    EXPECT_EQ(file.size(), data.size());
+    std::vector<std::uint8_t> part(100);
+    int error = 0;
+    EXPECT_EQ(file.readAt(69950, part.data(), part.size(), error), 50u); // only what is there
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(std::equal(part.begin(), part.begin() + 50, data.begin() + 69950));
+    file.readStart(part, 10);
+    EXPECT_EQ(part, std::vector<std::uint8_t>(data.begin(), data.begin() + 10));
+    EXPECT_THAT(errorOf([&] { InputFile folder(root.path()); }), HasSubstr(std::strerror(EISDIR)));
+}
+
 } // namespace
 } // namespace pelmorra::fs
