@@ -45,13 +45,15 @@ TBmpToJpeg::~TBmpToJpeg() = default;
 
 void TBmpToJpeg::Convert()
 {
+    // The target's folder is searched once for another spelling of its name.
+    const std::string resolvedTarget = fs::resolve(JpegFile);
     // Deleting the target first would otherwise delete the only copy of the picture.
-    if (fs::resolve(BmpFile) == fs::resolve(JpegFile))
+    if (fs::resolve(BmpFile) == resolvedTarget)
         throw Error("The bitmap " + BmpFile + " cannot be converted into itself.");
 
-    if (fs::fileExists(JpegFile))
-        fs::deleteFile(JpegFile);
-    fs::OutputFile target(JpegFile);
+    if (fs::fileExists(fs::Resolved{resolvedTarget}))
+        fs::deleteFile(fs::Resolved{resolvedTarget});
+    fs::OutputFile target(fs::Resolved{resolvedTarget});
     try {
         writeJpeg(target);
     } catch (const Error&) {

@@ -19,8 +19,16 @@ namespace pelmorra::fs {
 // wins where it exists; empty components ("a//b") count as one separator; a trailing separator stays.
 std::string resolve(std::string_view path);
 
+// A path that resolve has given. The operations that take one use it as it is spelt: a caller
+// that resolves a name once for several operations in a row does not have the folder searched
+// again for another spelling of a name that does not exist.
+struct Resolved {
+    std::string_view path;
+};
+
 // A regular file (not a folder) exists at the path.
 bool fileExists(std::string_view path);
+bool fileExists(Resolved path);
 // A folder exists at the path (a file of that name does not count).
 bool directoryExists(std::string_view path);
 
@@ -42,6 +50,7 @@ void moveFileOrThrow(std::string_view from, std::string_view to);
 // Deletes a file. Refuses a read-only file (no write permission for its owner), as Windows
 // refuses a file with the read-only attribute. Returns false when nothing was deleted.
 bool deleteFile(std::string_view path);
+bool deleteFile(Resolved path);
 
 // Removes a file the program itself created, whatever its permission bits.
 bool removeOwnFile(std::string_view path);
@@ -126,6 +135,7 @@ class OutputFile {
 public:
     // Throws when the file cannot be created.
     explicit OutputFile(std::string_view path);
+    explicit OutputFile(Resolved path);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -141,6 +151,8 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    void open(const std::string& real);
+
     std::string path_;
     int handle_ = -1;
     bool created_ = false;

@@ -79,12 +79,17 @@ std::optional<std::string> findIgnoringCase(const std::string& folder, std::stri
     return std::nullopt;
 }
 
-std::optional<struct stat> statOf(std::string_view path)
+std::optional<struct stat> statOf(fs::Resolved path)
 {
     struct stat info {};
-    if (::stat(resolve(path).c_str(), &info) != 0)
+    if (::stat(std::string(path.path).c_str(), &info) != 0)
         return std::nullopt;
     return info;
+}
+
+std::optional<struct stat> statOf(std::string_view path)
+{
+    return statOf(fs::Resolved{resolve(path)});
 }
 
 std::optional<std::tm> localTimeOf(const struct timespec& time)
@@ -254,6 +259,11 @@ std::string resolve(std::string_view path)
 
 bool fileExists(std::string_view path)
 {
+    return fileExists(Resolved{resolve(path)});
+}
+
+bool fileExists(Resolved path)
+{
     const auto info = statOf(path);
     return info && S_ISREG(info->st_mode);
 }
@@ -316,7 +326,12 @@ bool moveFile(std::string_view from, std::string_view to)
 
 bool deleteFile(std::string_view path)
 {
-    const std::string real = resolve(path);
+    return deleteFile(Resolved{resolve(path)});
+}
+
+bool deleteFile(Resolved path)
+{
+    const std::string real(path.path);
     struct stat info {};
     if (::lstat(real.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
         return false;
@@ -521,10 +536,18 @@ void flushToDisk(std::string_view path)
     syncFolderOf(real);
 }
 
-OutputFile::OutputFile(std::string_view path)
-    : path_(path)
+OutputFile::OutputFile(std::string_view path) : path_(path)
 {
-    const std::string real = resolve(path);
+    open(resolve(path));
+}
+
+OutputFile::OutputFile(Resolved path) : path_(path.path)
+{
+    open(path_);
+}
+
+void OutputFile::open(const std::string& real)
+{
     // O_NONBLOCK keeps a FIFO at the path from blocking the open; only a regular file is accepted.
     const int flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK;
     handle_ = ::open(real.c_str(), flags | O_CREAT | O_EXCL, 0666);

@@ -71,6 +71,21 @@ TEST_F(MixedCaseTree, ExistenceTellsFilesFromFoldersInAnyCase)
     EXPECT_FALSE(directoryExists(root / "nothing"));
 }
 
+TEST_F(MixedCaseTree, AResolvedPathIsTakenAsItIsSpelt)
+{
+    const std::string otherCase = root / "ScreenShots/SHOT00001.BMP";
+    const std::string real = resolve(otherCase);
+    EXPECT_FALSE(fileExists(Resolved{otherCase})); // not searched for again
+    EXPECT_TRUE(fileExists(Resolved{real}));
+    EXPECT_FALSE(deleteFile(Resolved{otherCase}));
+    {
+        OutputFile created(Resolved{root / "ScreenShots/Shot00001.jpg"});
+        EXPECT_TRUE(created.created());
+    }
+    EXPECT_TRUE(deleteFile(Resolved{real}));
+    EXPECT_FALSE(fileExists(otherCase));
+}
+
 TEST_F(MixedCaseTree, CreateDirectoriesBuildsBelowTheRealSpelling)
 {
     EXPECT_TRUE(createDirectories(root / "screenshots/Jpeg/Today"));
