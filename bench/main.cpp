@@ -2,7 +2,7 @@
 // JPEG files, measured against a bare libjpeg-turbo encode of the same pictures from memory, and
 // how much memory a conversion takes.
 //
-//   pelmorra_bench [--input DIR] [--output DIR] [--shots N] [--pictures N] [--rounds N] [--workers N]
+//   pelmorra_bench [--input DIR] [--output DIR] [--shots N] [--pictures N] [--rounds N] [--runs N] [--workers N]
 //
 // --input   take the bitmaps (*.bmp) of DIR instead of generated 1920x1080 and 2560x1440 shots
 //           (they are only read; the run works on copies)
@@ -10,6 +10,8 @@
 // --shots   screenshots in the conversion run (default 200)
 // --pictures generated pictures of each size for the converter batch (default 4)
 // --rounds  timed rounds of the converter batch; the fastest round counts (default 5)
+// --runs    timed conversion runs of each kind; the fastest counts, against the fastest bare
+//           encoder measured before, between and after them (default 3)
 // --workers workers of the overlapped run (default: the cores this process may use, so
 //           `taskset -c 0 pelmorra_bench` measures it on one core)
 
@@ -59,6 +61,7 @@ struct Options {
     int shots = 200;
     int pictures = 4;
     int rounds = 5;
+    int runs = 3;
     unsigned workers = os::usableProcessorCount();
 };
 
@@ -126,11 +129,13 @@ bool parse(int argc, char** argv, Options& options)
             options.pictures = std::max(1, std::atoi(v));
         else if (arg == "--rounds" && (v = value()))
             options.rounds = std::max(1, std::atoi(v));
+        else if (arg == "--runs" && (v = value()))
+            options.runs = std::max(1, std::atoi(v));
         else if (arg == "--workers" && (v = value()))
             options.workers = static_cast<unsigned>(std::max(1, std::atoi(v)));
         else {
-            std::fprintf(stderr,
-                         "usage: pelmorra_bench [--input DIR] [--output DIR] [--shots N] [--pictures N] [--rounds N] [--workers N]\n");
+            std::fprintf(stderr, "usage: pelmorra_bench [--input DIR] [--output DIR] [--shots N] [--pictures N] "
+                                 "[--rounds N] [--runs N] [--workers N]\n");
             return false;
         }
     }
@@ -342,21 +347,63 @@ RunResult timeRun(const Group& group, const stdfs::path& gameFolder, int count, 
     return result;
 }
 
-// The whole conversion run, first one file after the other (a fresh converter), then overlapped
-// (fresh workers, as many as this process may use cores unless told otherwise).
-void measureRun(const Group& group, const stdfs::path& gameFolder, int count, unsigned workers)
+// The bare encoder's rate over the group's pictures, fastest of `rounds` rounds.
+double bareMegapixelsPerSecond(const Group& group, int rounds)
+{
+    BareEncoder bare;
+    double pixels = 0;
+    for (const Shot& shot : group.shots) {
+        bare.encode(shot.bgr.data(), shot.width, shot.height); // warm-up
+        pixels += megapixels(shot);
+    }
+    double best = 1e30;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = Clock::now();
+        for (const Shot& shot : group.shots)
+            bare.encode(shot.bgr.data(), shot.width, shot.height);
+        best = std::min(best, seconds(Clock::now() - start));
+    }
+    return pixels / best;
+}
+
+// Keeps the faster run (and the larger memory peak) of the two.
+void keepFaster(std::optional<RunResult>& kept, const RunResult& result)
+{
+    if (!kept) {
+        kept = result;
+        return;
+    }
+    const std::int64_t peak = std::max(kept->peak, result.peak);
+    if (result.seconds < kept->seconds)
+        kept = result;
+    kept->peak = peak;
+}
+
+// The whole conversion run, one file after the other (a fresh converter) and overlapped (fresh
+// workers, as many as this process may use cores unless told otherwise), `runs` times each. The
+// bare encoder is measured again before each pair and after the last, and its fastest rate is the
+// one the runs are compared with, so that a machine whose speed drifts does not flatter them.
+void measureRun(Group& group, const stdfs::path& gameFolder, int count, unsigned workers, int runs, int rounds)
 {
     double pixels = 0;
-    const RunResult one = timeRun(group, gameFolder, count, pixels, [](BenchHost& host) {
-        TBmpToJpeg converter;
-        ConvertScreenShots(host, converter);
-    });
+    std::optional<RunResult> fastestOne;
+    std::optional<RunResult> fastestOverlapped;
     unsigned inFlight = 0;
-    const RunResult overlapped = timeRun(group, gameFolder, count, pixels, [&](BenchHost& host) {
-        ConversionWorkers pool(workers);
-        inFlight = pool.shotsInFlight();
-        ConvertScreenShots(host, pool);
-    });
+    for (int run = 0; run < runs; ++run) {
+        group.bareMegapixelsPerSecond = std::max(group.bareMegapixelsPerSecond, bareMegapixelsPerSecond(group, rounds));
+        keepFaster(fastestOne, timeRun(group, gameFolder, count, pixels, [](BenchHost& host) {
+                       TBmpToJpeg converter;
+                       ConvertScreenShots(host, converter);
+                   }));
+        keepFaster(fastestOverlapped, timeRun(group, gameFolder, count, pixels, [&](BenchHost& host) {
+                       ConversionWorkers pool(workers);
+                       inFlight = pool.shotsInFlight();
+                       ConvertScreenShots(host, pool);
+                   }));
+    }
+    group.bareMegapixelsPerSecond = std::max(group.bareMegapixelsPerSecond, bareMegapixelsPerSecond(group, rounds));
+    const RunResult& one = *fastestOne;
+    const RunResult& overlapped = *fastestOverlapped;
 
     std::uintmax_t largestBitmap = 0;
     std::uintmax_t largestJpeg = 0;
@@ -367,7 +414,10 @@ void measureRun(const Group& group, const stdfs::path& gameFolder, int count, un
     const auto allowed =
         static_cast<std::int64_t>(inFlight * (largestBitmap + largestJpeg)) + (std::int64_t{8} << 20);
 
-    std::printf("conversion run, %d shots of %s\n", count, group.title.c_str());
+    std::printf("conversion run, %d shots of %s, fastest of %d runs each; bare libjpeg at its fastest %.1f MP/s "
+                "(%.2f ms a picture)\n",
+                count, group.title.c_str(), runs, group.bareMegapixelsPerSecond,
+                1000 * megapixels(group.shots.front()) / group.bareMegapixelsPerSecond);
     auto line = [&](const char* title, const RunResult& result) {
         const double rate = pixels / result.seconds;
         std::printf("  %-28s %7.1f MP/s   %6.2f ms a shot      ratio %.3f   (%.1f s; processor %.2f ms a shot)\n",
@@ -410,7 +460,7 @@ int run(const Options& options)
     }
     for (Group& group : groups)
         measureGroup(group, work / "jpeg", options.rounds);
-    measureRun(groups.front(), work / "UT2004", options.shots, options.workers);
+    measureRun(groups.front(), work / "UT2004", options.shots, options.workers, options.runs, options.rounds);
     std::printf("process peak (ru_maxrss): %.1f MiB\n", mib(memory::processPeak()));
     return 0;
 }

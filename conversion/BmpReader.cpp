@@ -73,6 +73,7 @@ bool BmpReader::parse(const std::uint8_t* data, std::size_t size, std::uint64_t 
     rowBaseStored_ = 0;
     source_ = nullptr;
     sourceFailed_ = false;
+    stripRows_ = kStripRows;
     palette_.fill(0); // an index beyond the palette gives black
     // Headers that lie beyond the given start are read from the whole file instead.
     const bool partial = size < fileSize;
@@ -253,7 +254,8 @@ bool BmpReader::parse(const std::uint8_t* data, std::size_t size, std::uint64_t 
     if (layout_ != Layout::RunLength && partial) {
         source_ = rest;
         pixelOffset_ = pixelOffset;
-        fetched_.resize(static_cast<std::size_t>(kStripRows) * stride_);
+        stripRows_ = kFetchedRows;
+        fetched_.resize(static_cast<std::size_t>(stripRows_) * stride_);
     } else if (layout_ != Layout::RunLength) {
         rowBase_ = data + pixelOffset;
     }
@@ -262,9 +264,9 @@ bool BmpReader::parse(const std::uint8_t* data, std::size_t size, std::uint64_t 
         for (int y = 0; y < height_; ++y)
             rowPointers_[static_cast<std::size_t>(y)] = fileRow(y);
     } else {
-        rowPointers_.resize(kStripRows);
+        rowPointers_.resize(static_cast<std::size_t>(stripRows_));
         if (layout_ != Layout::Bgr24)
-            strip_.resize(static_cast<std::size_t>(kStripRows) * static_cast<std::size_t>(width_) * 3);
+            strip_.resize(static_cast<std::size_t>(stripRows_) * static_cast<std::size_t>(width_) * 3);
     }
     return true;
 }
@@ -438,7 +440,7 @@ int BmpReader::rowsFrom(int first, const std::uint8_t* const*& rows) noexcept
         rows = rowPointers_.data() + first;
         return height_ - first;
     }
-    const int count = std::min(kStripRows, height_ - first);
+    const int count = std::min(stripRows_, height_ - first);
     if (source_ != nullptr && !fetchStoredRows(first, count))
         return 0;
     if (layout_ == Layout::Bgr24) {

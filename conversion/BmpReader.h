@@ -87,6 +87,9 @@ public:
     static constexpr int kMaxDimension = 65500;
     static constexpr std::size_t kMaxRunLengthPixels = std::size_t{64} << 20;
     static constexpr int kStripRows = 16;
+    // Rows fetched at a time from a pixel source: few reads, and a strip that stays in the
+    // processor's cache until the encoder has taken it (64 rows of a 2560-wide shot: 480 KiB).
+    static constexpr int kFetchedRows = 64;
 
     // Where the pixel rows come from when the reader was handed only the start of the file.
     class PixelSource {
@@ -144,6 +147,7 @@ private:
     PixelSource* source_ = nullptr; // set while rows are fetched from the file
     std::uint64_t pixelOffset_ = 0;
     bool sourceFailed_ = false;
+    int stripRows_ = kStripRows;        // rows given at a time when they are converted or fetched
     std::vector<std::uint8_t> fetched_; // the stored rows of one strip, as the file holds them
     int width_ = 0;
     int height_ = 0;

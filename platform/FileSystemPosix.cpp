@@ -235,8 +235,19 @@ std::string resolve(std::string_view path)
     }();
     // The usual case: the path exists exactly as spelt.
     bool searching = !asGiven.empty() && !entryExists(asGiven);
+    // The folder above the last name, when there is one.
+    const std::size_t lastSeparator = asGiven.rfind(paths::kSeparator);
+    const bool hasFolder = lastSeparator != std::string::npos && lastSeparator + 1 < asGiven.size();
+    const std::string lastFolder = !hasFolder           ? std::string()
+                                   : lastSeparator == 0 ? std::string(1, paths::kSeparator)
+                                                        : asGiven.substr(0, lastSeparator);
     if (!searching) {
         result = asGiven;
+    } else if (hasFolder && entryExists(lastFolder)) {
+        // The usual miss: the folder is spelt right and only the name is new or spelt otherwise.
+        result = asGiven;
+        if (const auto real = findIgnoringCase(lastFolder, std::string_view(asGiven).substr(lastSeparator + 1)))
+            result.replace(lastSeparator + 1, std::string::npos, *real);
     } else {
         for (std::string_view part : parts) {
             const std::string folder = result;

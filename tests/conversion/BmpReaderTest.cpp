@@ -144,7 +144,7 @@ private:
 
 TEST(BmpReader, StreamedRowsAreTheRowsOfTheWholeFile)
 {
-    const Picture picture = photoLikePicture(37, 41, 2);
+    const Picture picture = photoLikePicture(37, 141, 2); // two fetches and a part
     for (const BitmapLayout& layout : {BitmapLayout{}, BitmapLayout{.topDown = true}, BitmapLayout{.paddedRows = false},
                                        BitmapLayout{.bitsPerPixel = 32}, BitmapLayout{.bitsPerPixel = 16}}) {
         const std::vector<std::uint8_t> bytes = makeBitmap(picture, layout);
@@ -154,7 +154,7 @@ TEST(BmpReader, StreamedRowsAreTheRowsOfTheWholeFile)
         BmpReader whole;
         EXPECT_EQ(largestDifference(takeRows(streamed), readPicture(whole, bytes)), 0)
             << layout.bitsPerPixel << (layout.topDown ? " top-down" : "");
-        EXPECT_EQ(rest.reads, (41 + BmpReader::kStripRows - 1) / BmpReader::kStripRows) << "one read a strip";
+        EXPECT_EQ(rest.reads, 3) << "one read for each strip of rows";
     }
 }
 

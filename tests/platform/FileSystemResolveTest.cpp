@@ -38,6 +38,8 @@ TEST_P(Resolve, FindsTheRealSpellingOfWhatExistsAndKeepsTheRestAsGiven)
 
 INSTANTIATE_TEST_SUITE_P(Cases, Resolve, ::testing::Values(
     ResolveCase{"System/UT2004.exe", "System/UT2004.exe"},
+    ResolveCase{"System/ut2004.EXE", "System/UT2004.exe"},
+    ResolveCase{"ScreenShots/Shot00001.jpg", "ScreenShots/Shot00001.jpg"},
     ResolveCase{"system/UT2004.exe", "System/UT2004.exe"},
     ResolveCase{"SYSTEM/ut2004.EXE", "System/UT2004.exe"},
     ResolveCase{"screenshots/shot00001.bmp", "ScreenShots/Shot00001.bmp"},
