@@ -112,6 +112,38 @@ void syncFolderOf(const std::string& path)
     ::close(handle);
 }
 
+// A regular file opened through its descriptor, or why not.
+struct RegularFile {
+    int handle = -1;
+    int error = 0;       // the system's code when handle is -1
+    bool opened = false; // the path could be opened (it then named no regular file)
+    struct stat info {};
+};
+
+// Opens the path with the access flags, never blocking on a FIFO, and keeps the descriptor only
+// when it names a regular file: a folder gives EISDIR, anything else EINVAL.
+RegularFile openRegularFile(const std::string& real, int access)
+{
+    RegularFile file;
+    const int handle = ::open(real.c_str(), access | O_CLOEXEC | O_NONBLOCK);
+    if (handle < 0) {
+        file.error = errno;
+        return file;
+    }
+    file.opened = true;
+    if (::fstat(handle, &file.info) != 0)
+        file.error = errno;
+    else if (S_ISDIR(file.info.st_mode))
+        file.error = EISDIR;
+    else if (!S_ISREG(file.info.st_mode))
+        file.error = EINVAL;
+    if (file.error != 0)
+        ::close(handle);
+    else
+        file.handle = handle;
+    return file;
+}
+
 bool writeAll(int handle, const std::uint8_t* data, std::size_t size, int& error)
 {
     while (size > 0) {
@@ -445,24 +477,11 @@ void readWholeFile(std::string_view path, std::vector<std::uint8_t>& into)
 
 InputFile::InputFile(std::string_view path) : path_(path)
 {
-    // Non-blocking so that a FIFO at the path cannot hang the program; it is refused below.
-    handle_ = ::open(resolve(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (handle_ < 0)
-        throw fileError("Cannot open", path_, errno);
-    struct stat info {};
-    int error = 0;
-    if (::fstat(handle_, &info) != 0)
-        error = errno;
-    else if (S_ISDIR(info.st_mode))
-        error = EISDIR;
-    else if (!S_ISREG(info.st_mode))
-        error = EINVAL;
-    if (error != 0) {
-        ::close(handle_);
-        handle_ = -1;
-        throw fileError("Cannot read", path_, error);
-    }
-    size_ = static_cast<std::uint64_t>(info.st_size);
+    const RegularFile file = openRegularFile(resolve(path), O_RDONLY);
+    if (file.handle < 0)
+        throw fileError(file.opened ? "Cannot read" : "Cannot open", path_, file.error);
+    handle_ = file.handle;
+    size_ = static_cast<std::uint64_t>(file.info.st_size);
 }
 
 InputFile::~InputFile()
@@ -501,24 +520,18 @@ void InputFile::readStart(std::vector<std::uint8_t>& into, std::uint64_t limit) 
 
 void rewriteFile(std::string_view path, const std::uint8_t* data, std::size_t size)
 {
-    const std::string real = resolve(path);
-    const int handle = ::open(real.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-    if (handle < 0)
-        throw fileError("Cannot write", path, errno);
-    struct stat info {};
+    const RegularFile file = openRegularFile(resolve(path), O_WRONLY);
+    if (file.handle < 0)
+        throw fileError("Cannot write", path, file.error);
     int error = 0;
-    if (::fstat(handle, &info) != 0)
-        error = errno;
-    else if (!S_ISREG(info.st_mode))
-        error = EINVAL;
-    else if ((info.st_mode & S_IWUSR) == 0)
+    if ((file.info.st_mode & S_IWUSR) == 0)
         error = EACCES;
-    else if (writeAll(handle, data, size, error)) {
+    else if (writeAll(file.handle, data, size, error)) {
         // Only now that the new content is in place is the rest of the old one cut off.
-        if (::ftruncate(handle, static_cast<off_t>(size)) != 0 || ::fsync(handle) != 0)
+        if (::ftruncate(file.handle, static_cast<off_t>(size)) != 0 || ::fsync(file.handle) != 0)
             error = errno;
     }
-    if (::close(handle) != 0 && error == 0)
+    if (::close(file.handle) != 0 && error == 0)
         error = errno;
     if (error != 0)
         throw fileError("Cannot write", path, error);
@@ -528,20 +541,14 @@ void flushToDisk(std::string_view path)
 {
     const std::string real = resolve(path);
     // Flushing works through any descriptor of the file; reading is all this one needs.
-    const int handle = ::open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (handle < 0)
-        throw fileError("Cannot flush", path, errno);
-    struct stat info {};
-    int error = 0;
-    if (::fstat(handle, &info) != 0)
-        error = errno;
-    else if (!S_ISREG(info.st_mode))
-        error = EINVAL;
-    while (error == 0 && ::fsync(handle) != 0) {
+    const RegularFile file = openRegularFile(real, O_RDONLY);
+    int error = file.error;
+    while (error == 0 && ::fsync(file.handle) != 0) {
         if (errno != EINTR)
             error = errno;
     }
-    ::close(handle);
+    if (file.handle >= 0)
+        ::close(file.handle);
     if (error != 0)
         throw fileError("Cannot flush", path, error);
     syncFolderOf(real);

@@ -63,7 +63,7 @@ TEST(FlushToDisk, FlushesAClosedFileFoundInAnyLetterCaseAndRefusesWhatIsNoFile)
     const std::string missing = root / "Shot00003.jpg";
     EXPECT_THAT(errorOf([&] { flushToDisk(missing); }),
                 AllOf(HasSubstr("Cannot flush \"" + missing + "\""), HasSubstr(std::strerror(ENOENT))));
-    EXPECT_THAT(errorOf([&] { flushToDisk(root / "Shot00002.jpg"); }), HasSubstr(std::strerror(EINVAL)));
+    EXPECT_THAT(errorOf([&] { flushToDisk(root / "Shot00002.jpg"); }), HasSubstr(std::strerror(EISDIR)));
 }
 
 TEST(OutputFile, TruncatesAnExistingFile)
