@@ -17,7 +17,9 @@
 
 #include "BareEncoder.h"
 #include "BenchHost.h"
+#include "LeastShotWork.h"
 #include "MemoryProbe.h"
+#include "ProcessorTime.h"
 
 #include "BitmapFactory.h"
 #include "TestFiles.h"
@@ -43,7 +45,6 @@
 
 #include <jconfig.h>
 #include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #define PELMORRA_TEXT(x) #x
@@ -389,6 +390,7 @@ void measureRun(Group& group, const stdfs::path& gameFolder, int count, unsigned
     std::optional<RunResult> fastestOne;
     std::optional<RunResult> fastestOverlapped;
     unsigned inFlight = 0;
+    std::optional<LeastShotWork> least;
     for (int run = 0; run < runs; ++run) {
         group.bareMegapixelsPerSecond = std::max(group.bareMegapixelsPerSecond, bareMegapixelsPerSecond(group, rounds));
         keepFaster(fastestOne, timeRun(group, gameFolder, count, pixels, [](BenchHost& host) {
@@ -400,6 +402,16 @@ void measureRun(Group& group, const stdfs::path& gameFolder, int count, unsigned
                        inFlight = pool.shotsInFlight();
                        ConvertScreenShots(host, pool);
                    }));
+        std::vector<std::string> bitmaps;
+        prepareGameFolder(group, gameFolder, count);
+        for (int i = 1; i <= count; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Shot%05d.bmp", i);
+            bitmaps.push_back((gameFolder / "ScreenShots" / name).string());
+        }
+        if (const auto work = doLeastShotWork(bitmaps);
+            work && (!least || work->processorSecondsPerShot < least->processorSecondsPerShot))
+            least = work;
     }
     group.bareMegapixelsPerSecond = std::max(group.bareMegapixelsPerSecond, bareMegapixelsPerSecond(group, rounds));
     const RunResult& one = *fastestOne;
@@ -428,6 +440,13 @@ void measureRun(Group& group, const stdfs::path& gameFolder, int count, unsigned
     char title[64];
     std::snprintf(title, sizeof title, "overlapped, %u in flight", inFlight);
     line(title, overlapped);
+    if (least) {
+        const double bareSeconds = megapixels(group.shots.front()) / group.bareMegapixelsPerSecond;
+        std::printf(
+            "  least work of a shot, one thread, nothing checked (read, encode, write, flush, delete): processor "
+            "%.2f ms a shot, so ratio %.3f at best on one core\n",
+            1000 * least->processorSecondsPerShot, bareSeconds / least->processorSecondsPerShot);
+    }
     std::printf("  overlapped: %d JPEG files written, %d bitmaps left; status \"%s\"\n", overlapped.jpegs,
                 overlapped.bitmaps, overlapped.status.c_str());
     if (overlapped.peak >= 0)
