@@ -14,6 +14,8 @@ namespace {
 // Converted files that may wait to be finished (a slow disk) before the caller waits too. They
 // hold no memory but their names; the bound keeps the progress text close to the work.
 constexpr std::size_t kMostWaitingToFinish = 8;
+// Converted files flushed together at the most.
+constexpr std::size_t kMostFlushedTogether = 8;
 
 } // namespace
 
@@ -109,6 +111,9 @@ void ConversionWorkers::work()
 
 void ConversionWorkers::flush()
 {
+    std::vector<Job*> batch;
+    std::vector<char> deleteSources;
+    std::vector<std::string> folders;
     for (;;) {
         std::unique_lock lock(mutex_);
         jobEncoded_.wait(lock, [this] {
@@ -116,23 +121,41 @@ void ConversionWorkers::flush()
         });
         if (toFlush_.empty())
             return;
-        Job& job = *toFlush_.front();
-        toFlush_.pop_front();
+        // Every converted file at the front is flushed in one go, its folder once: when the disk
+        // falls behind, the files that wait for it share one flush of their folder.
+        batch.clear();
+        while (!toFlush_.empty() && toFlush_.front()->encoded && batch.size() < kMostFlushedTogether) {
+            batch.push_back(toFlush_.front());
+            toFlush_.pop_front();
+        }
         lock.unlock();
 
         // The steps HandleScreenShot takes after the conversion, in the same order. The files
-        // converted meanwhile carry names no rename of this one can take: their names begin like
+        // converted meanwhile carry names no rename of these can take: their names begin like
         // their sources, which the listing's masks make begin with "shot", and a timestamp name
         // begins with a digit (or is empty).
-        ScreenShotOutcome& outcome = job.outcome;
-        if (!outcome.failed && job.file.renameAfterTimestamp)
-            runsteps::guarded(outcome, job.file.source, [&] { runsteps::renameAfterTimestamp(job.file.source, outcome); });
-        const bool deleteSource = runsteps::flushForDeletion(job.file.source, outcome);
+        deleteSources.assign(batch.size(), 0);
+        folders.clear();
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            Job& job = *batch[i];
+            ScreenShotOutcome& outcome = job.outcome;
+            if (!outcome.failed && job.file.renameAfterTimestamp)
+                runsteps::guarded(outcome, job.file.source,
+                                  [&] { runsteps::renameAfterTimestamp(job.file.source, outcome); });
+            deleteSources[i] = runsteps::flushForDeletion(job.file.source, outcome, /*flushFolder=*/false);
+            const std::string folder = paths::folderPart(outcome.target);
+            if (deleteSources[i] && std::find(folders.begin(), folders.end(), folder) == folders.end())
+                folders.push_back(folder);
+        }
+        for (const std::string& folder : folders)
+            fs::flushFolderToDisk(folder);
 
         lock.lock();
-        job.deleteSource = deleteSource;
-        job.flushed = true;
-        const bool first = &unfinished_.front() == &job;
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            batch[i]->deleteSource = deleteSources[i] != 0;
+            batch[i]->flushed = true;
+        }
+        const bool first = &unfinished_.front() == batch.front();
         lock.unlock();
         if (first)
             jobFlushed_.notify_one();

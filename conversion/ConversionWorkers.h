@@ -18,10 +18,10 @@ namespace pelmorra {
 // The threads of an overlapped conversion run. Workers read and encode screenshots, each one
 // shot at a time with a converter of its own. Two threads complete the converted files in the
 // order they were handed over, while the workers go on encoding: a flusher renames each JPEG
-// after its time when asked and flushes it to the disk, and a deleter then deletes its bitmap
-// (both mostly wait for the disk, so the one need not wait for the other). The caller's thread decides every
-// name. The window keeps one for its whole life; the threads start with the first file and end
-// with the object, which first finishes every file in flight.
+// after its time when asked and flushes it to the disk (the converted files waiting for it
+// together, their folder once), and a deleter then deletes its bitmap (both mostly wait for the
+// disk, so the one need not wait for the other). The caller's thread decides every name. The window keeps one for its
+// whole life; the threads start with the first file and end with the object, which first finishes every file in flight.
 class ConversionWorkers {
 public:
     // At least one worker.

@@ -68,11 +68,16 @@ void deleteWhenDone(const std::string& source, ScreenShotOutcome& outcome)
         deleteSource(source, outcome);
 }
 
-bool flushForDeletion(const std::string& source, ScreenShotOutcome& outcome)
+bool flushForDeletion(const std::string& source, ScreenShotOutcome& outcome, bool flushFolder)
 {
     if (outcome.failed || !fs::fileExists(outcome.target) || !fs::fileExists(source))
         return false;
-    guarded(outcome, source, [&] { fs::flushToDisk(outcome.target); });
+    guarded(outcome, source, [&] {
+        if (flushFolder)
+            fs::flushToDisk(outcome.target);
+        else
+            fs::flushFileToDisk(outcome.target);
+    });
     return !outcome.failed;
 }
 

@@ -65,9 +65,10 @@ void renameAfterTimestamp(const std::string& source, ScreenShotOutcome& outcome)
 // fails fails the file, which keeps its source. A source that cannot be deleted (read-only)
 // stays beside its complete result; the file still counts as handled.
 void deleteWhenDone(const std::string& source, ScreenShotOutcome& outcome);
-// Its two halves: whether the source is to be deleted, its result flushed by then; and the
+// Its two halves: whether the source is to be deleted, its result flushed by then (the result's
+// folder too, unless the caller flushes that folder itself once for several files); and the
 // deletion.
-bool flushForDeletion(const std::string& source, ScreenShotOutcome& outcome);
+bool flushForDeletion(const std::string& source, ScreenShotOutcome& outcome, bool flushFolder = true);
 void deleteSource(const std::string& source, ScreenShotOutcome& outcome);
 
 // Counts the file as handled, or keeps its failure.

@@ -128,6 +128,11 @@ void rewriteFile(std::string_view path, const std::uint8_t* data, std::size_t si
 // Flushes a written and closed file's data to the disk, and the folder entry that names it. A
 // caller that deletes the only other copy of the picture calls it first. Throws on failure.
 void flushToDisk(std::string_view path);
+// Its two halves, for a caller that flushes several new files of one folder and then the folder
+// once: the file's data (throws on failure), and the folder's entries (best effort: some file
+// systems refuse to flush folders).
+void flushFileToDisk(std::string_view path);
+void flushFolderToDisk(std::string_view folder);
 
 // A file opened for exclusive writing: created, or truncated to zero length when it exists.
 // An existing read-only file (no write permission for its owner) is refused, also for root.

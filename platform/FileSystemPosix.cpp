@@ -101,15 +101,19 @@ std::optional<std::tm> localTimeOf(const struct timespec& time)
     return local;
 }
 
-// Best effort: makes a new directory entry durable. Some file systems refuse fsync on folders.
-void syncFolderOf(const std::string& path)
+// Best effort: makes new directory entries durable. Some file systems refuse fsync on folders.
+void syncFolder(const std::string& folder)
 {
-    const std::string folder = paths::folderPart(path);
     const int handle = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0)
         return;
     ::fsync(handle);
     ::close(handle);
+}
+
+void syncFolderOf(const std::string& path)
+{
+    syncFolder(paths::folderPart(path));
 }
 
 // A regular file opened through its descriptor, or why not.
@@ -539,9 +543,14 @@ void rewriteFile(std::string_view path, const std::uint8_t* data, std::size_t si
 
 void flushToDisk(std::string_view path)
 {
-    const std::string real = resolve(path);
+    flushFileToDisk(path);
+    syncFolderOf(resolve(path));
+}
+
+void flushFileToDisk(std::string_view path)
+{
     // Flushing works through any descriptor of the file; reading is all this one needs.
-    const RegularFile file = openRegularFile(real, O_RDONLY);
+    const RegularFile file = openRegularFile(resolve(path), O_RDONLY);
     int error = file.error;
     while (error == 0 && ::fsync(file.handle) != 0) {
         if (errno != EINTR)
@@ -551,7 +560,11 @@ void flushToDisk(std::string_view path)
         ::close(file.handle);
     if (error != 0)
         throw fileError("Cannot flush", path, error);
-    syncFolderOf(real);
+}
+
+void flushFolderToDisk(std::string_view folder)
+{
+    syncFolder(resolve(folder));
 }
 
 OutputFile::OutputFile(std::string_view path) : path_(path)

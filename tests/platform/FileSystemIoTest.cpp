@@ -58,12 +58,15 @@ TEST(FlushToDisk, FlushesAClosedFileFoundInAnyLetterCaseAndRefusesWhatIsNoFile)
     test::writeFile(root / "Shot00001.jpg", "jpeg bytes");
     test::makeFolder(root / "Shot00002.jpg");
     flushToDisk(root / "SHOT00001.JPG");
+    flushFileToDisk(root / "SHOT00001.JPG"); // the halves, for several files of one folder
+    flushFolderToDisk(root.path());
     EXPECT_EQ(test::readFile(root / "Shot00001.jpg"), "jpeg bytes");
 
     const std::string missing = root / "Shot00003.jpg";
     EXPECT_THAT(errorOf([&] { flushToDisk(missing); }),
                 AllOf(HasSubstr("Cannot flush \"" + missing + "\""), HasSubstr(std::strerror(ENOENT))));
     EXPECT_THAT(errorOf([&] { flushToDisk(root / "Shot00002.jpg"); }), HasSubstr(std::strerror(EISDIR)));
+    EXPECT_THAT(errorOf([&] { flushFileToDisk(missing); }), HasSubstr(std::strerror(ENOENT)));
 }
 
 TEST(OutputFile, TruncatesAnExistingFile)
