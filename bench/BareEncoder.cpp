@@ -7,6 +7,18 @@
 
 namespace pelmorra::bench {
 
+void startWithConverterParameters(jpeg_compress_struct& cinfo, int width, int height)
+{
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    cinfo.dct_method = JDCT_FLOAT;
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+}
+
 BareEncoder::BareEncoder() = default;
 
 BareEncoder::~BareEncoder()
@@ -33,14 +45,7 @@ std::size_t BareEncoder::encode(const std::uint8_t* bgr, int width, int height)
     unsigned char* out = buffer_;
     unsigned long size = capacity_;
     jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_EXT_BGR;
-    jpeg_set_defaults(&cinfo);
-    cinfo.dct_method = JDCT_FLOAT;
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
+    startWithConverterParameters(cinfo, width, height);
     jpeg_write_scanlines(&cinfo, const_cast<JSAMPARRAY>(rows_.data()), static_cast<JDIMENSION>(height));
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);

@@ -4,7 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+struct jpeg_compress_struct;
+
 namespace pelmorra::bench {
+
+// Gives a compression object created for packed blue-green-red rows the converter's parameters:
+// libjpeg's defaults, the floating-point DCT, quality 90. Compression then starts.
+void startWithConverterParameters(jpeg_compress_struct& cinfo, int width, int height);
 
 // The yardstick: libjpeg-turbo with the converter's parameters, encoding packed blue-green-red
 // rows that are already in memory into a buffer allocated once. No file, no bitmap reading.

@@ -1,5 +1,6 @@
 #include "LeastShotWork.h"
 
+#include "BareEncoder.h"
 #include "ProcessorTime.h"
 
 #include <algorithm>
@@ -65,14 +66,7 @@ bool convert(const std::string& bitmap, std::vector<unsigned char>& strip, std::
     unsigned char* out = jpeg.data();
     unsigned long size = jpeg.size();
     jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(rows);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_EXT_BGR;
-    jpeg_set_defaults(&cinfo);
-    cinfo.dct_method = JDCT_FLOAT;
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
+    startWithConverterParameters(cinfo, width, rows);
     bool read = true;
     while (read && cinfo.next_scanline < cinfo.image_height) {
         const int first = static_cast<int>(cinfo.next_scanline);
