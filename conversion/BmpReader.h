@@ -78,10 +78,9 @@ namespace pelmorra {
 //
 // Memory: read streamed, an uncompressed bitmap's stored rows are fetched a strip at a time into
 // a buffer the reader keeps. Read whole, a 24-bit bitmap gives its rows straight from the
-// caller's bytes (no copy). Other
-// formats are converted a strip of rows at a time into a buffer the reader keeps; run-length
-// bitmaps are first expanded to one palette index per pixel. All buffers are reused by the
-// next read.
+// caller's bytes (no copy). Other formats are converted a strip of rows at a time into a buffer
+// the reader keeps; run-length bitmaps are first expanded to one palette index per pixel. All
+// buffers are reused by the next read.
 class BmpReader final : public BgrRowSource {
 public:
     static constexpr int kMaxDimension = 65500;
@@ -109,8 +108,8 @@ public:
     // rules as read, and prepares to take its pixel rows from `rest` a strip at a time as they
     // are asked for, so that the pixel data never has to be in memory at once. False, with
     // nothing prepared, when the bitmap must be read whole: run-length data, or headers or pixel
-    // data that start beyond the given bytes. The start bytes and `rest` must stay alive while rows are
-    // taken; rowsFrom gives 0 rows when `rest` fails.
+    // data that start beyond the given bytes. The start bytes and `rest` must stay alive while
+    // rows are taken; rowsFrom gives 0 rows when `rest` fails.
     bool readStreamed(const std::uint8_t* start, std::size_t startSize, std::uint64_t fileSize, PixelSource& rest);
 
     int width() const override { return width_; }
