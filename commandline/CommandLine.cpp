@@ -7,6 +7,8 @@
 #include "conversion/BmpToJpg.h"
 #include "conversion/ConversionRun.h"
 #include "conversion/RunReport.h"
+#include "conversion/RunSteps.h"
+#include "conversion/ScreenShotComplete.h"
 #include "conversion/ScreenShotWatch.h"
 #include "installation/Settings.h"
 #include "installation/StartupSequence.h"
@@ -32,6 +34,7 @@ namespace {
 constexpr int kAllHandled = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kBadUsage = 2;
+constexpr int kStoppedEarly = 3;
 
 void printError(const std::string& text)
 {
@@ -42,7 +45,10 @@ std::string fileLine(const std::string& source, const ScreenShotOutcome& outcome
 {
     if (outcome.failed)
         return "Failed " + source + ": " + outcome.reason;
-    return (outcome.moved ? "Moved " : "Converted ") + source + " -> " + outcome.target;
+    std::string line = (outcome.moved ? "Moved " : "Converted ") + source + " -> " + outcome.target;
+    if (!outcome.keptReason.empty())
+        line += " (the bitmap was kept: " + outcome.keptReason + ")";
+    return line;
 }
 
 void applyOverrides(const CommandLineOptions& options, SettingsRecord& settings)
@@ -72,25 +78,42 @@ int printVersion(const std::string& executablePath)
     return kAllHandled;
 }
 
-// Converts the listed screenshots one by one, stopping between files when asked to.
-RunReport convertAll(SettingsRecord& settings, TBmpToJpeg& converter, CommandLineOutput& output,
-                     const StopSignals& stop)
-{
-    const std::vector<std::string> files = ListScreenShots(settings);
+// What a run on the command line did: the report, and how many listed files a stop left.
+struct CommandLineRun {
     RunReport report;
+    std::size_t left = 0;
+};
+
+// Converts the listed screenshots one by one, stopping between files when asked to. A run before
+// a watch leaves a file that is still being written to the watch, which converts it once it is
+// complete: such a file is neither listed nor failed.
+CommandLineRun convertAll(SettingsRecord& settings, TBmpToJpeg& converter, CommandLineOutput& output,
+                          const StopSignals& stop, bool watching)
+{
+    std::vector<std::string> files = ListScreenShots(settings);
+    if (watching)
+        std::erase_if(files, [](const std::string& file) { return !ScreenShotFileComplete(file); });
+    CommandLineRun run;
+    RunReport& report = run.report;
     report.listed = files.size();
-    for (std::size_t k = 0; k < files.size() && !stop.requested(); ++k) {
+    std::size_t k = 0;
+    for (; k < files.size() && !stop.requested(); ++k) {
         output.progress(k + 1, files.size(), paths::namePart(files[k]));
         const ScreenShotOutcome outcome = HandleScreenShot(settings, converter, files[k]);
-        if (outcome.failed)
-            report.failures.push_back({files[k], outcome.reason});
-        else
-            ++report.handled;
+        runsteps::addToReport(report, files[k], outcome);
         output.line(fileLine(files[k], outcome));
     }
+    run.left = files.size() - k;
     output.endProgress();
     output.line(RunStatusText(report));
-    return report;
+    return run;
+}
+
+// "Stopped: 73 of 100 files were not handled. ..." after an interrupted run.
+std::string stoppedText(const CommandLineRun& run)
+{
+    return "Stopped: " + std::to_string(run.left) + " of " + std::to_string(run.report.listed) +
+           " files were not handled; they are where they were. Run the same command again to convert them.";
 }
 
 // Handles each new screenshot until a stop is requested or the folder goes.
@@ -143,11 +166,17 @@ int convert(const CommandLineOptions& options, const std::string& executablePath
         }
     }
 
-    const RunReport report = convertAll(settings, converter, output, stop);
-    int status = report.failures.empty() ? kAllHandled : kSomeFailed;
+    const CommandLineRun run = convertAll(settings, converter, output, stop, watch != nullptr);
+    int status = run.report.failures.empty() ? kAllHandled : kSomeFailed;
+    if (run.left > 0) {
+        printError(stoppedText(run));
+        status = kStoppedEarly;
+    }
     if (watch && !stop.requested()) {
         const int watched = watchUntilStopped(*watch, output, stop);
         status = std::max(status, watched);
+    } else if (watch) {
+        output.line(watch->statusText()); // the watch's count ends a watching run, however it ends
     }
     return status;
 }

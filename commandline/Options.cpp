@@ -93,8 +93,11 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& arguments)
 
 std::string UsageText(const std::string& programName)
 {
-    return "Usage: " + programName + " --convert [--watch] [options]\n"
-           "       " + programName + " --help | --version\n"
+    return "Usage: " + programName +
+           " --convert [--watch] [options]\n"
+           "       " +
+           programName +
+           " --help | --version\n"
            "Without arguments the window opens.\n"
            "\n"
            "Converts the game's screenshots without a window, with the settings the window keeps.\n"
@@ -112,7 +115,8 @@ std::string UsageText(const std::string& programName)
            "  --version            show the program's version\n"
            "\n"
            "The options apply to this run only; the settings file is never written.\n"
-           "Exit status: 0 every file handled, 1 some file failed, 2 bad usage or no game folder.\n";
+           "Exit status: 0 every file handled, 1 some file failed, 2 bad usage or no game folder,\n"
+           "3 stopped (Ctrl+C, SIGTERM, SIGHUP) with listed files not yet handled.\n";
 }
 
 } // namespace pelmorra

@@ -1,5 +1,6 @@
 #include "conversion/BmpToJpg.h"
 
+#include "conversion/ConversionRun.h"
 #include "conversion/FilePixels.h"
 
 #include "platform/Error.h"
@@ -12,22 +13,6 @@
 namespace pelmorra {
 
 namespace {
-
-// Closes a target whose conversion failed and removes it when this conversion created it; a file
-// that was there before (and could only be truncated) stays.
-void discard(fs::OutputFile& target) noexcept
-{
-    // The failure that got us here is the one to report; the clean-up's own failures are not.
-    try {
-        target.close();
-    } catch (...) {
-    }
-    try {
-        if (target.created())
-            fs::removeOwnFile(target.path());
-    } catch (...) {
-    }
-}
 
 // The reader is chosen by the extension, compared without regard to case.
 bool isPngName(const std::string& path)
@@ -51,28 +36,40 @@ void TBmpToJpeg::Convert()
     if (fs::resolve(BmpFile) == resolvedTarget)
         throw Error("The bitmap " + BmpFile + " cannot be converted into itself.");
 
-    if (fs::fileExists(fs::Resolved{resolvedTarget}))
+    if (WhenTargetExists == ExistingTarget::Replace && fs::fileExists(fs::Resolved{resolvedTarget}))
         fs::deleteFile(fs::Resolved{resolvedTarget});
-    fs::OutputFile target(fs::Resolved{resolvedTarget});
+    // Written under a temporary name: the JPEG's name never stands for a half-written file.
+    fs::NewFile target(JpegFile);
     try {
         writeJpeg(target);
     } catch (const Error&) {
-        discard(target);
         throw;
     } catch (const std::exception& failure) { // out of memory, say
-        discard(target);
         throw Error(BmpFile + ": " + failure.what());
     }
-    fs::copyModificationTime(BmpFile, target.path());
+    target.copyModificationTime(BmpFile);
+    publish(target, resolvedTarget);
+    WrittenFile = target.identity();
 }
 
-void TBmpToJpeg::writeJpeg(fs::OutputFile& target)
+void TBmpToJpeg::publish(fs::NewFile& target, const std::string& name)
+{
+    if (target.publish(name))
+        return;
+    if (WhenTargetExists == ExistingTarget::Replace)
+        throw Error("Cannot create \"" + JpegFile + "\": the file exists and cannot be replaced.");
+    // Another program took the name since it was chosen: the next free one, as often as that happens.
+    JpegFile =
+        TakeFreeName(UniqueFileName(name), name, [&target](const std::string& next) { return target.publish(next); });
+}
+
+void TBmpToJpeg::writeJpeg(fs::NewFile& target)
 {
     const fs::InputFile source(BmpFile);
     FilePixels pixels(source);
     const auto jpeg = encoder_.encode(readPicture(source, pixels));
     target.write(jpeg.data(), jpeg.size());
-    target.close();
+    ReadFile = source.identity();
 }
 
 BgrRowSource& TBmpToJpeg::readPicture(const fs::InputFile& source, BmpReader::PixelSource& pixels)

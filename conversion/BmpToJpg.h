@@ -3,6 +3,7 @@
 #include "conversion/BmpReader.h"
 #include "conversion/JpegEncoder.h"
 #include "conversion/PngReader.h"
+#include "platform/FileSystem.h"
 
 #include <cstdint>
 #include <string>
@@ -12,7 +13,7 @@ namespace pelmorra {
 
 namespace fs {
 class InputFile;
-class OutputFile;
+class NewFile;
 }
 
 // Turns one Windows bitmap file into one baseline JFIF file with fixed encoding parameters.
@@ -29,21 +30,37 @@ public:
     std::string BmpFile;  // full path of the source bitmap
     std::string JpegFile; // full path of the target JPEG
 
+    // What Convert does when a file already has JpegFile's name.
+    enum class ExistingTarget {
+        Replace, // that file is deleted first, and the new JPEG takes its name
+        Keep,    // that file is never touched: the JPEG takes JpegFile's next free "_n" name,
+                 // and JpegFile is set to it
+    };
+    ExistingTarget WhenTargetExists = ExistingTarget::Replace;
+
+    // After a successful Convert: the file written (which stays the same file through a rename)
+    // and the source file read, so that a caller can tell them from any file that takes one of
+    // their names later.
+    fs::FileIdentity WrittenFile;
+    fs::FileIdentity ReadFile;
+
     // Converts BmpFile into JpegFile. Every failure is thrown as pelmorra::Error.
-    // An existing JpegFile is deleted first (unchecked) and the target created or truncated; a
-    // failure there writes nothing. The JPEG is written in one write, closed before Convert
-    // returns, and given the bitmap's modification time. It is not flushed to the disk: a caller
-    // that deletes the bitmap flushes the JPEG first (fs::flushToDisk), so a caller that deletes
-    // nothing pays no flush. When a later step fails, a target that Convert created is removed again; a file that
-    // could not be deleted and was only truncated stays. A bitmap named as its own target is
-    // refused before anything is touched. A source whose extension is ".png" (any case) is read as a
-    // PNG picture, every other one as a bitmap. An uncompressed bitmap's rows are read from the
-    // file as the encoder takes them, so a bitmap is never in memory whole; one that shrinks or
-    // cannot be read meanwhile fails the conversion like a damaged file.
+    // The JPEG is written under a temporary name in JpegFile's folder, given the bitmap's
+    // modification time, and only then given its name without replacing any file, so that an end
+    // at any moment leaves no incomplete file under a JPEG's name; on failure nothing is left.
+    // An existing JpegFile is first deleted or kept, as WhenTargetExists says; one that cannot be
+    // deleted (read-only) fails the conversion. The JPEG is written in one write and closed before
+    // Convert returns. It is not flushed to the disk: a caller that deletes the bitmap flushes the
+    // JPEG first (fs::flushToDisk), so a caller that deletes nothing pays no flush. A bitmap named
+    // as its own target is refused before anything is touched. A source whose extension is ".png"
+    // (any case) is read as a PNG picture, every other one as a bitmap. An uncompressed bitmap's
+    // rows are read from the file as the encoder takes them, so a bitmap is never in memory whole;
+    // one that shrinks or cannot be read meanwhile fails the conversion like a damaged file.
     void Convert();
 
 private:
-    void writeJpeg(fs::OutputFile& target);
+    void writeJpeg(fs::NewFile& target);
+    void publish(fs::NewFile& target, const std::string& name);
     BgrRowSource& readPicture(const fs::InputFile& source, BmpReader::PixelSource& pixels);
 
     std::vector<std::uint8_t> fileBytes_; // the last file read whole, or the start of a bitmap

@@ -4,6 +4,7 @@
 #include "conversion/BmpToJpg.h"
 #include "conversion/RunSteps.h"
 #include "installation/Editions.h"
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
 namespace pelmorra {
@@ -15,11 +16,22 @@ std::string ProgressText(std::size_t fileNumber, std::size_t count)
     return "Converting " + std::to_string(fileNumber) + " of " + std::to_string(count) + " files.";
 }
 
+void RemoveAbandonedFiles(const ConversionHost& host)
+{
+    const std::string gameFolder = paths::withTrailingSeparator(host.gameFolderText());
+    for (const std::string& mask : screenshotMasksFor(host.gameEdition()))
+        fs::removeAbandonedFiles(paths::folderPart(gameFolder + mask));
+    const std::string destination = paths::withTrailingSeparator(host.destinationFolderText());
+    if (destination != std::string(1, paths::kSeparator)) // nothing chosen
+        fs::removeAbandonedFiles(destination);
+}
+
 std::vector<std::string> ListScreenShots(ConversionHost& host)
 {
     const std::string gameFolder = paths::withTrailingSeparator(host.gameFolderText());
     host.setGameFolderText(gameFolder);
     host.setDestinationFolderText(paths::withTrailingSeparator(host.destinationFolderText()));
+    RemoveAbandonedFiles(host);
     std::vector<std::string> files;
     for (const std::string& mask : screenshotMasksFor(host.gameEdition())) {
         std::vector<std::string> listed = ListFiles(gameFolder + mask);

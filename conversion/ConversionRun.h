@@ -1,8 +1,10 @@
 #pragma once
 
 #include "conversion/RunReport.h"
+#include "platform/FileSystem.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,9 +45,14 @@ RunReport ConvertScreenShots(ConversionHost& host, TBmpToJpeg& converter);
 // ones are encoded. Returns when every file's work has ended.
 RunReport ConvertScreenShots(ConversionHost& host, ConversionWorkers& workers);
 
-// The start of a run: appends the separator to both folder texts (written back to the host) and
-// lists the edition's screenshots below the game folder.
+// The start of a run: appends the separator to both folder texts (written back to the host),
+// removes what an earlier run that was ended abruptly left half-written (RemoveAbandonedFiles)
+// and lists the edition's screenshots below the game folder.
 std::vector<std::string> ListScreenShots(ConversionHost& host);
+
+// Removes the temporary files that a run or watch of this program, ended abruptly, left in the
+// screenshot folders and the destination folder (never one that is still being written).
+void RemoveAbandonedFiles(const ConversionHost& host);
 
 // What became of one listed file.
 struct ScreenShotOutcome {
@@ -54,12 +61,18 @@ struct ScreenShotOutcome {
     bool failed = false;  // the conversion, the move, the renaming or the flush failed; the source stays
     std::string reason;   // the first failure's message, without the source's path in front
     bool sourceDeleted = false;
+    std::string keptReason; // why the source stayed although the file was handled; empty otherwise
+    // The JPEG written and the bitmap read: only the bitmap that was read is deleted, and only
+    // while the file at the target is the JPEG written from it.
+    std::optional<fs::FileIdentity> written;
+    std::optional<fs::FileIdentity> read;
 };
 
 // Handles one listed file exactly as the run does: reads the host's option, rename flag and
-// destination now, converts or moves the file under a name that overwrites nothing, and deletes
-// the source only when nothing failed, the result is at its target and the source is still
-// there; the result is flushed to the disk before the source is deleted. The run, the folder
+// destination now, converts or moves the file under a name that overwrites nothing (a name that
+// another program takes meanwhile gives way to the next free one), and deletes the source only
+// when nothing failed, the JPEG written is at its target and the bitmap read is still there;
+// the JPEG is flushed to the disk before the source is deleted. The run, the folder
 // watch and the command line all go through here; the overlapped run takes the same steps.
 ScreenShotOutcome HandleScreenShot(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source);
 
@@ -77,5 +90,11 @@ std::string FileTimestampName(const std::string& path);
 std::string UniqueFileName(const std::string& path);
 // The same, with `taken` telling whether a file of a name exists.
 std::string UniqueFileName(const std::string& path, const std::function<bool(const std::string&)>& taken);
+
+// Gives a file a name by `take` (a rename or link that never replaces, false when the name is
+// taken): first `chosen`, then, as long as others take the names first, the next free "_n" names
+// of `base`. A name that was refused is never tried again. Returns the name taken.
+std::string TakeFreeName(const std::string& chosen, const std::string& base,
+                         const std::function<bool(const std::string&)>& take);
 
 } // namespace pelmorra

@@ -4,6 +4,8 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
+#include <set>
+
 namespace pelmorra {
 
 namespace {
@@ -54,6 +56,21 @@ std::string UniqueFileName(const std::string& path, const std::function<bool(con
         if (!taken(candidate))
             return candidate;
     }
+}
+
+std::string TakeFreeName(const std::string& chosen, const std::string& base,
+                         const std::function<bool(const std::string&)>& take)
+{
+    std::set<std::string> refused;
+    std::string name = chosen;
+    while (!take(name)) {
+        refused.insert(name);
+        // What refused a name may be no regular file (a folder): it is passed over all the same.
+        name = UniqueFileName(base, [&refused](const std::string& candidate) {
+            return refused.contains(candidate) || fs::fileExists(candidate);
+        });
+    }
+    return name;
 }
 
 } // namespace pelmorra

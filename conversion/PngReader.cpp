@@ -139,6 +139,26 @@ int channelsOf(int colourType)
     }
 }
 
+// The chunks' lengths, checked against the file before libpng trusts them. Stops at the end
+// chunk; what follows it is not read.
+void checkChunkLengths(const std::uint8_t* data, std::size_t size)
+{
+    constexpr std::size_t kSignature = 8;
+    constexpr std::size_t kFrame = 12; // length, type and checksum
+    std::size_t at = kSignature;
+    while (size - at >= kFrame) {
+        const std::uint32_t length = (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
+                                     (std::uint32_t{data[at + 2]} << 8) | std::uint32_t{data[at + 3]};
+        if (length > size - at - kFrame)
+            throw Error("The PNG picture is damaged: a chunk of " + std::to_string(length) +
+                        " bytes runs past the end of the file.");
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
+            return;
+        at += kFrame + length;
+    }
+    // A file cut short within a chunk's frame: libpng says so in its own words.
+}
+
 } // namespace
 
 bool PngReader::hasSignature(const std::uint8_t* data, std::size_t size)
@@ -152,6 +172,8 @@ void PngReader::read(const std::uint8_t* data, std::size_t size)
     height_ = 0;
     if (!hasSignature(data, size))
         throw Error("The file is no PNG picture: it does not begin with the PNG signature.");
+
+    checkChunkLengths(data, size);
 
     Session session;
     session.data = data;
@@ -173,6 +195,10 @@ void PngReader::read(const std::uint8_t* data, std::size_t size)
         throw Error("The PNG picture claims " + std::to_string(header.width) + " x " +
                     std::to_string(header.height) + " pixels, far more than a file of " + std::to_string(size) +
                     " bytes can hold.");
+
+    if (std::size_t{header.width} * header.height > kMaxPixels)
+        throw Error("The PNG picture claims " + std::to_string(header.width) + " x " + std::to_string(header.height) +
+                    " pixels, more than the " + std::to_string(kMaxPixels) + " pixels a screenshot is read with.");
 
     std::size_t rowBytes = 0;
     int channels = 0;

@@ -21,7 +21,10 @@ namespace pelmorra {
 // - Gamma and colour-space chunks are not applied: the stored values are the pixels.
 // - Width and height lie within 1..65500, the most a JPEG can hold. Deflate packs at most 1032
 //   bytes into one, so a picture whose stored pixel data could not fit into the file's size that way
-//   is refused before anything is allocated: a small file never makes a huge allocation.
+//   is refused before anything is allocated: a small file never makes a huge allocation. Every
+//   chunk must lie within the file: a chunk whose length runs past its end is refused before
+//   libpng sees it (libpng would allocate what the length claims first). A picture of more than
+//   kMaxPixels pixels is refused, as the bitmap reader refuses such run-length data.
 // - A damaged file (bad signature, failed checksum, truncated data, a broken compressed stream)
 //   fails the read with libpng's own words for what is wrong.
 //
@@ -31,6 +34,7 @@ class PngReader final : public BgrRowSource {
 public:
     static constexpr int kMaxDimension = 65500;
     static constexpr std::size_t kMostInflation = 1032;
+    static constexpr std::size_t kMaxPixels = std::size_t{64} << 20;
 
     // Whether the bytes begin with the PNG signature.
     static bool hasSignature(const std::uint8_t* data, std::size_t size);

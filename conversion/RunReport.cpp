@@ -1,6 +1,7 @@
 #include "conversion/RunReport.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace pelmorra {
 
@@ -18,17 +19,27 @@ std::string FailedCountText(const RunReport& report)
     return " " + std::to_string(report.failures.size()) + " failed.";
 }
 
+std::string KeptBitmapText(const std::string& reason)
+{
+    return "converted, but the bitmap was kept: " + reason;
+}
+
 std::string RunFailureLines(const RunReport& report, std::size_t limit)
 {
+    std::vector<std::string> entries;
+    for (const RunFailure& failure : report.failures)
+        entries.push_back(failure.path + ": " + failure.reason);
+    for (const RunFailure& kept : report.kept)
+        entries.push_back(kept.path + ": " + KeptBitmapText(kept.reason));
     std::string lines;
-    const std::size_t listed = std::min(limit, report.failures.size());
+    const std::size_t listed = std::min(limit, entries.size());
     for (std::size_t i = 0; i < listed; ++i) {
         if (!lines.empty())
             lines += '\n';
-        lines += report.failures[i].path + ": " + report.failures[i].reason;
+        lines += entries[i];
     }
-    if (listed < report.failures.size())
-        lines += (lines.empty() ? "and " : "\nand ") + std::to_string(report.failures.size() - listed) + " more.";
+    if (listed < entries.size())
+        lines += (lines.empty() ? "and " : "\nand ") + std::to_string(entries.size() - listed) + " more.";
     return lines;
 }
 

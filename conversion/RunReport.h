@@ -12,8 +12,9 @@ namespace pelmorra {
 //
 // A file is handled when every step it needed succeeded: its conversion (and the renaming after
 // its time, when asked), or its move. A bitmap that was converted but could not be deleted
-// afterwards (read-only, say) still counts as handled; its JPEG is complete. Every file that is
-// not handled has one failure, carrying the text of the first failure of that file.
+// afterwards (read-only, say) still counts as handled; its JPEG is complete, and it is kept in the
+// list of bitmaps kept, with the reason. Every file that is not handled has one failure, carrying
+// the text of the first failure of that file.
 struct RunFailure {
     std::string path;   // the listed source, as the listing gave it
     std::string reason; // what went wrong, as the failing step reported it
@@ -23,6 +24,7 @@ struct RunReport {
     std::size_t listed = 0;  // files the run listed (m)
     std::size_t handled = 0; // files handled completely
     std::vector<RunFailure> failures; // in the order the files were handled
+    std::vector<RunFailure> kept;     // handled files whose bitmap could not be deleted, and why
 };
 
 // The text the status bar shows after a run: "Converted m of m files." when no file failed;
@@ -34,9 +36,13 @@ std::string RunStatusText(const RunReport& report);
 // final text and the folder watch's status both end with it.
 std::string FailedCountText(const RunReport& report);
 
-// One line per failed file, "path: reason", in the order of the report; empty when none failed.
-// With a limit, at most that many files are listed and a last line counts the rest
+// One line per failed file, "path: reason", in the order of the report, then one per handled file
+// whose bitmap was kept ("path: converted, but the bitmap was kept: reason"); empty when there
+// are none. With a limit, at most that many files are listed and a last line counts the rest
 // ("and 3 more.").
 std::string RunFailureLines(const RunReport& report, std::size_t limit = SIZE_MAX);
+
+// What is said of a converted file whose bitmap was kept, after its path.
+std::string KeptBitmapText(const std::string& reason);
 
 } // namespace pelmorra

@@ -37,6 +37,16 @@ std::string jpegTarget(const ConversionHost& host, const std::string& source, in
                : destinationFolder(host) + paths::replaceExtension(paths::namePart(source), ".jpg");
 }
 
+namespace {
+// Moves or renames to the free name or, when another program takes it meanwhile, to the next
+// free one. The new name is returned.
+std::string moveToFreeName(const std::string& from, const std::string& name)
+{
+    return TakeFreeName(freeName(name), name,
+                        [&from](const std::string& target) { return fs::moveIfFree(from, target); });
+}
+} // namespace
+
 void moveBitmap(const ConversionHost& host, const std::string& source, ScreenShotOutcome& outcome)
 {
     const std::string folder = destinationFolder(host);
@@ -44,22 +54,26 @@ void moveBitmap(const ConversionHost& host, const std::string& source, ScreenSho
     if (host.renameWithTimestamp())
         target = folder + FileTimestampName(source) + paths::extension(source);
     outcome.target = freeName(target);
-    guarded(outcome, source, [&] { fs::moveFileOrThrow(source, outcome.target); });
+    guarded(outcome, source, [&] { outcome.target = moveToFreeName(source, target); });
 }
 
 void convertInto(TBmpToJpeg& converter, const std::string& source, ScreenShotOutcome& outcome)
 {
     converter.BmpFile = source;
     converter.JpegFile = outcome.target;
+    // A file that has the name by now was made by someone else: it stays, the JPEG takes the next name.
+    converter.WhenTargetExists = TBmpToJpeg::ExistingTarget::Keep;
     converter.Convert();
+    outcome.target = converter.JpegFile;
+    outcome.written = converter.WrittenFile;
+    outcome.read = converter.ReadFile;
 }
 
 void renameAfterTimestamp(const std::string& source, ScreenShotOutcome& outcome)
 {
-    const std::string renamed =
-        freeName(paths::folderPart(outcome.target) + FileTimestampName(source) + paths::extension(outcome.target));
-    fs::moveFileOrThrow(outcome.target, renamed);
-    outcome.target = renamed;
+    const std::string stamped =
+        paths::folderPart(outcome.target) + FileTimestampName(source) + paths::extension(outcome.target);
+    outcome.target = moveToFreeName(outcome.target, stamped);
 }
 
 void deleteWhenDone(const std::string& source, ScreenShotOutcome& outcome)
@@ -70,8 +84,16 @@ void deleteWhenDone(const std::string& source, ScreenShotOutcome& outcome)
 
 bool flushForDeletion(const std::string& source, ScreenShotOutcome& outcome, bool flushFolder)
 {
-    if (outcome.failed || !fs::fileExists(outcome.target) || !fs::fileExists(source))
+    // A move took the source along: nothing is left to delete, and a file that has its name now
+    // is another one.
+    if (outcome.failed || outcome.moved || !outcome.written || !outcome.read)
         return false;
+    if (fs::identityOf(outcome.target) != outcome.written) {
+        outcome.keptReason = "the JPEG " + outcome.target + " is no longer the file written from it.";
+        return false;
+    }
+    if (fs::identityOf(source) != outcome.read)
+        return false; // gone, or another file by now
     guarded(outcome, source, [&] {
         if (flushFolder)
             fs::flushToDisk(outcome.target);
@@ -84,17 +106,22 @@ bool flushForDeletion(const std::string& source, ScreenShotOutcome& outcome, boo
 void deleteSource(const std::string& source, ScreenShotOutcome& outcome)
 {
     try {
-        outcome.sourceDeleted = fs::deleteFile(source);
-    } catch (...) {
+        fs::deleteFileOrThrow(source);
+        outcome.sourceDeleted = true;
+    } catch (const std::exception& error) {
+        outcome.keptReason = error.what();
     }
 }
 
 void addToReport(RunReport& report, const std::string& source, const ScreenShotOutcome& outcome)
 {
-    if (outcome.failed)
+    if (outcome.failed) {
         report.failures.push_back({source, outcome.reason});
-    else
-        ++report.handled;
+        return;
+    }
+    ++report.handled;
+    if (!outcome.keptReason.empty())
+        report.kept.push_back({source, outcome.keptReason});
 }
 
 } // namespace pelmorra::runsteps

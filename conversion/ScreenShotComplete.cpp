@@ -28,7 +28,8 @@ constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
 
-bool bitmapComplete(std::span<const std::uint8_t> b)
+// b is the file's start (at least its headers, where the file has them), length the whole file's.
+bool bitmapComplete(std::span<const std::uint8_t> b, std::uint64_t length)
 {
     if (b.size() < kFileHeaderSize + 4)
         return false;
@@ -74,41 +75,61 @@ bool bitmapComplete(std::span<const std::uint8_t> b)
         if (fileSize > needed && fileSize <= padded)
             needed = fileSize;
     }
-    return b.size() >= needed;
+    return length >= needed;
 }
 
-bool pngComplete(std::span<const std::uint8_t> b)
+constexpr std::array<std::uint8_t, 12> kPngEndChunk{0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+
+bool pngComplete(std::span<const std::uint8_t> end)
 {
-    static constexpr std::array<std::uint8_t, 12> kEndChunk{0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-    return b.size() >= kEndChunk.size() && std::equal(kEndChunk.begin(), kEndChunk.end(), b.end() - kEndChunk.size());
+    return end.size() >= kPngEndChunk.size() &&
+           std::equal(kPngEndChunk.begin(), kPngEndChunk.end(), end.end() - kPngEndChunk.size());
 }
+
+// A file's first bytes and its last ones.
+bool complete(std::span<const std::uint8_t> start, std::uint64_t length, std::span<const std::uint8_t> end)
+{
+    static constexpr std::array<std::uint8_t, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (length < 2 || start.size() < 2)
+        return false;
+    if (start[0] == 'B' && start[1] == 'M')
+        return bitmapComplete(start, length);
+    const std::size_t signature = std::min(start.size(), kPngSignature.size());
+    if (std::equal(start.begin(), start.begin() + static_cast<std::ptrdiff_t>(signature), kPngSignature.begin()))
+        return pngComplete(end);
+    return true;
+}
+
+// A bitmap's headers fit in this many bytes, whatever their sizes.
+constexpr std::uint64_t kHeaderBytes = 2048;
 
 } // namespace
 
 bool ScreenShotBytesComplete(std::span<const std::uint8_t> bytes)
 {
-    static constexpr std::array<std::uint8_t, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() < 2)
-        return false;
-    if (bytes[0] == 'B' && bytes[1] == 'M')
-        return bitmapComplete(bytes);
-    const std::size_t signature = std::min(bytes.size(), kPngSignature.size());
-    if (std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(signature), kPngSignature.begin()))
-        return pngComplete(bytes);
-    return true;
+    return complete(bytes, bytes.size(), bytes);
 }
 
 bool ScreenShotFileComplete(const std::string& path)
 {
     if (!fs::fileExists(path))
         return false;
-    std::vector<std::uint8_t> bytes;
+    // Only the headers and the last bytes are read: the length comes from the file system.
+    std::vector<std::uint8_t> start;
+    std::array<std::uint8_t, kPngEndChunk.size()> end{};
+    std::size_t endBytes = 0;
     try {
-        fs::readWholeFile(path, bytes);
+        const fs::InputFile file(path);
+        file.readStart(start, kHeaderBytes);
+        int error = 0;
+        if (file.size() >= end.size())
+            endBytes = file.readAt(file.size() - end.size(), end.data(), end.size(), error);
+        if (error != 0)
+            return true;
+        return complete(start, file.size(), std::span(end.data(), endBytes));
     } catch (const std::exception&) {
         return true;
     }
-    return ScreenShotBytesComplete(bytes);
 }
 
 } // namespace pelmorra

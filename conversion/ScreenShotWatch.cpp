@@ -1,6 +1,7 @@
 // The folder watch: new screenshots handled one by one as the game finishes them.
 #include "conversion/ScreenShotWatch.h"
 
+#include "conversion/RunSteps.h"
 #include "conversion/ScreenShotComplete.h"
 #include "installation/Editions.h"
 #include "platform/FileSystem.h"
@@ -46,6 +47,8 @@ ScreenShotWatch::ScreenShotWatch(const ConversionHost& host, TBmpToJpeg& convert
         patterns_[folder].push_back(paths::namePart(mask));
     }
     watch_ = std::make_unique<FolderWatch>(folders);
+    for (const std::string& folder : folders)
+        fs::removeAbandonedFiles(folder);
 }
 
 ScreenShotWatch::~ScreenShotWatch() = default;
@@ -66,13 +69,21 @@ bool ScreenShotWatch::isScreenShotName(const std::string& folder, const std::str
     return false;
 }
 
-std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleEvents(const std::function<bool()>& stopBefore)
+std::vector<std::string> ScreenShotWatch::candidates(const std::vector<FolderEvent>& events)
 {
-    std::vector<Handled> handled;
-    for (const FolderEvent& event : watch_->takeEvents()) {
+    std::vector<std::string> files;
+    for (const FolderEvent& event : events) {
         if (event.kind == FolderEvent::Kind::FolderGone) {
             folderGone_ = true;
             break;
+        }
+        if (event.kind == FolderEvent::Kind::Overflow) {
+            // Events were lost: every screenshot in the folders is looked at, as a run would.
+            for (const auto& [folder, masks] : patterns_)
+                for (const std::string& mask : masks)
+                    for (const std::string& file : ListFiles(folder + mask))
+                        files.push_back(file);
+            continue;
         }
         if (!isScreenShotName(event.folder, event.name))
             continue;
@@ -80,7 +91,15 @@ std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleEvents(const std::f
         // no new picture; anything else moved in is.
         if (event.renamedFrom && isScreenShotName(event.folder, *event.renamedFrom))
             continue;
-        const std::string source = event.folder + event.name;
+        files.push_back(event.folder + event.name);
+    }
+    return files;
+}
+
+std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleEvents(const std::function<bool()>& stopBefore)
+{
+    std::vector<Handled> handled;
+    for (const std::string& source : candidates(watch_->takeEvents())) {
         // Gone already (handled by a run, or moved on), or not yet all there: its next event decides.
         if (!ScreenShotFileComplete(source))
             continue;
@@ -88,10 +107,7 @@ std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleEvents(const std::f
             break;
         Handled file{source, HandleScreenShot(host_, converter_, source)};
         ++report_.listed;
-        if (file.outcome.failed)
-            report_.failures.push_back({source, file.outcome.reason});
-        else
-            ++report_.handled;
+        runsteps::addToReport(report_, source, file.outcome);
         handled.push_back(std::move(file));
     }
     return handled;

@@ -13,6 +13,7 @@
 namespace pelmorra {
 
 class FolderWatch;
+struct FolderEvent;
 class TBmpToJpeg;
 
 // Converts each new screenshot as soon as the game has finished writing it. It watches the
@@ -56,6 +57,8 @@ public:
     std::string statusText() const;
 
 private:
+    // The screenshots the events name, in their order; every one in the folders after an overflow.
+    std::vector<std::string> candidates(const std::vector<FolderEvent>& events);
     bool isScreenShotName(const std::string& folder, const std::string& name) const;
 
     const ConversionHost& host_;

@@ -40,17 +40,34 @@ bool directoryWritable(std::string_view path);
 // Wine expects a link there, so a missing one is a missing drive, below which nothing is made.
 bool createDirectories(std::string_view path);
 
+// Which file a name stands for. Two names of one file (or one name before and after a rename)
+// give the same identity; a file written anew under an old name gives another.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the regular file at the path (a link is not followed); nothing when none is there.
+std::optional<FileIdentity> identityOf(std::string_view path);
+
 // Moves a file or folder. Never replaces an existing target. Across file systems a file is
 // copied (keeping its modification time), flushed to disk, and only then the source deleted.
 // Returns false when nothing was moved.
 bool moveFile(std::string_view from, std::string_view to);
 // The same move; throws when nothing was moved, naming both paths and the system's reason.
 void moveFileOrThrow(std::string_view from, std::string_view to);
+// The same move, for a caller that takes another name when this one is taken: false when a file
+// has the target's name already or gets it meanwhile (nothing was moved then); throws on any
+// other failure.
+bool moveIfFree(std::string_view from, std::string_view to);
 
 // Deletes a file. Refuses a read-only file (no write permission for its owner), as Windows
 // refuses a file with the read-only attribute. Returns false when nothing was deleted.
 bool deleteFile(std::string_view path);
 bool deleteFile(Resolved path);
+// The same deletion; throws when nothing was deleted, saying why ("... is read-only.").
+void deleteFileOrThrow(std::string_view path);
 
 // Removes a file the program itself created, whatever its permission bits.
 bool removeOwnFile(std::string_view path);
@@ -112,11 +129,14 @@ public:
     // shrank since it was opened gives fewer). Throws on failure.
     void readStart(std::vector<std::uint8_t>& into, std::uint64_t limit) const;
     const std::string& path() const { return path_; }
+    // The file opened, whatever names it later.
+    FileIdentity identity() const { return identity_; }
 
 private:
     std::string path_;
     int handle_ = -1;
     std::uint64_t size_ = 0;
+    FileIdentity identity_;
 };
 
 // Writes the bytes over an existing regular file in place, from its start, and only then cuts
@@ -162,5 +182,51 @@ private:
     int handle_ = -1;
     bool created_ = false;
 };
+
+// A new file that appears under its name only once it is complete. It is written under a
+// temporary name in the folder of its name (".pelmorra-<process>-<n>.tmp"), and publish gives it
+// its name without ever replacing a file: however the program ends meanwhile, no name ever
+// stands for a half-written file. The temporary file is locked while it is written, so that
+// removeAbandonedFiles (in any process) leaves it alone.
+class NewFile {
+public:
+    // Creates the temporary file in the folder of `name`. Throws, naming `name`, when it cannot.
+    explicit NewFile(std::string_view name);
+    // Removes the temporary file unless it was published.
+    ~NewFile();
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    // Writes all bytes (retrying short writes). Throws on failure (disk full, file size limit).
+    void write(const std::uint8_t* data, std::size_t size);
+    // Gives the file the modification time of source. False when source cannot be reached.
+    bool copyModificationTime(std::string_view source);
+    // Gives the file the permission bits and both times of source (a copy of it). Throws on failure.
+    void copyAttributes(std::string_view source);
+    // Flushes the file's data to the disk. Throws on failure.
+    void sync();
+    // Closes the file and gives it the name, in the temporary file's folder, never replacing
+    // anything. False when a file has that name already (the file stays temporary, so another
+    // name can be tried); throws on any other failure.
+    bool publish(std::string_view name);
+
+    FileIdentity identity() const { return identity_; }
+    // The name given by publish (as resolved), or the temporary name before.
+    const std::string& path() const { return path_; }
+
+private:
+    void close();
+
+    std::string path_;
+    std::string shownName_; // the name the file is made for, in messages
+    int handle_ = -1;
+    bool published_ = false;
+    FileIdentity identity_;
+};
+
+// Removes the temporary files of NewFile that were left in the folder by a program that ended
+// before it published them (one killed, or a machine that lost power). A temporary file still
+// being written, by this process or any other, is locked and stays. Best effort: nothing thrown.
+void removeAbandonedFiles(std::string_view folder);
 
 } // namespace pelmorra::fs

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,9 +16,11 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,54 +171,47 @@ bool writeAll(int handle, const std::uint8_t* data, std::size_t size, int& error
     return true;
 }
 
-// 0 or the system's error number.
-int copyContents(int from, int to)
-{
-    std::vector<std::uint8_t> buffer(1 << 16);
-    for (;;) {
-        const ssize_t got = ::read(from, buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (got == 0)
-            return 0;
-        int error = 0;
-        if (!writeAll(to, buffer.data(), static_cast<std::size_t>(got), error))
-            return error;
-    }
-}
-
 // Copies a regular file to a new target on another file system, keeping its permission bits and
-// times, flushes the copy to disk and only then deletes the source. On any failure the copy is
-// removed again and the source stays. 0 or the system's error number.
-int moveAcrossFileSystems(const std::string& source, const std::string& target, const struct stat& info)
+// times, under a temporary name that becomes the target's only once the copy is complete and on
+// the disk; only then is the source deleted. On any failure the copy is removed again and the
+// source stays. 0 or the system's error number (EEXIST: the target's name was taken meanwhile);
+// a failure to write the copy is thrown.
+int moveAcrossFileSystems(const std::string& source, const std::string& target)
 {
-    const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (from < 0)
-        return errno;
-    const int to = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (to < 0) {
-        const int error = errno;
-        ::close(from);
-        return error;
+    const RegularFile from = openRegularFile(source, O_RDONLY);
+    if (from.handle < 0)
+        return from.error;
+    int error = 0;
+    try {
+        NewFile copy(target);
+        std::vector<std::uint8_t> buffer(1 << 16);
+        for (;;) {
+            const ssize_t got = ::read(from.handle, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                error = errno;
+                break;
+            }
+            if (got == 0)
+                break;
+            copy.write(buffer.data(), static_cast<std::size_t>(got));
+        }
+        if (error == 0) {
+            copy.copyAttributes(source);
+            copy.sync();
+            if (!copy.publish(target))
+                error = EEXIST;
+            else if (::unlink(source.c_str()) != 0) {
+                error = errno;
+                ::unlink(copy.path().c_str());
+            }
+        }
+    } catch (...) {
+        ::close(from.handle);
+        throw;
     }
-    const std::array<struct timespec, 2> times{info.st_atim, info.st_mtim};
-    int error = copyContents(from, to);
-    if (error == 0 && (::fchmod(to, info.st_mode & 0777) != 0 || ::futimens(to, times.data()) != 0 ||
-                       ::fsync(to) != 0))
-        error = errno;
-    if (::close(to) != 0 && error == 0)
-        error = errno;
-    ::close(from);
-    if (error == 0) {
-        syncFolderOf(target);
-        if (::unlink(source.c_str()) == 0)
-            return 0;
-        error = errno;
-    }
-    ::unlink(target.c_str());
+    ::close(from.handle);
     return error;
 }
 
@@ -304,6 +300,14 @@ std::string resolve(std::string_view path)
     return result;
 }
 
+std::optional<FileIdentity> identityOf(std::string_view path)
+{
+    struct stat info {};
+    if (::lstat(resolve(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 bool fileExists(std::string_view path)
 {
     return fileExists(Resolved{resolve(path)});
@@ -345,20 +349,42 @@ bool createDirectories(std::string_view path)
     return directoryExists(path);
 }
 
+namespace {
+
+// Moves the existing entry without replacing anything; 0 or the system's error number.
+int moveWithoutReplacing(const std::string& source, const std::string& target, const struct stat& info)
+{
+    if (entryExists(target))
+        return EEXIST;
+    int error = renameWithoutReplacing(source, target, S_ISDIR(info.st_mode));
+    if (error == EXDEV && S_ISREG(info.st_mode))
+        error = moveAcrossFileSystems(source, target);
+    return error;
+}
+
+} // namespace
+
 void moveFileOrThrow(std::string_view from, std::string_view to)
+{
+    if (!moveIfFree(from, to)) {
+        const std::string target = resolve(to);
+        throw fileError("Cannot move \"" + resolve(from) + "\" to", target, EEXIST);
+    }
+}
+
+bool moveIfFree(std::string_view from, std::string_view to)
 {
     const std::string source = resolve(from);
     const std::string target = resolve(to);
     struct stat info {};
     if (::lstat(source.c_str(), &info) != 0)
         throw fileError("Cannot move", source, errno);
-    if (entryExists(target))
-        throw fileError("Cannot move \"" + source + "\" to", target, EEXIST);
-    int error = renameWithoutReplacing(source, target, S_ISDIR(info.st_mode));
-    if (error == EXDEV && S_ISREG(info.st_mode))
-        error = moveAcrossFileSystems(source, target, info);
+    const int error = moveWithoutReplacing(source, target, info);
+    if (error == EEXIST)
+        return false;
     if (error != 0)
         throw fileError("Cannot move \"" + source + "\" to", target, error);
+    return true;
 }
 
 bool moveFile(std::string_view from, std::string_view to)
@@ -385,6 +411,20 @@ bool deleteFile(Resolved path)
     if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)
         return false; // the read-only attribute
     return ::unlink(real.c_str()) == 0;
+}
+
+void deleteFileOrThrow(std::string_view path)
+{
+    const std::string real = resolve(path);
+    struct stat info {};
+    if (::lstat(real.c_str(), &info) != 0)
+        throw fileError("Cannot delete", path, errno);
+    if (S_ISDIR(info.st_mode))
+        throw fileError("Cannot delete", path, EISDIR);
+    if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)
+        throw Error("Cannot delete \"" + std::string(path) + "\": the file is read-only.");
+    if (::unlink(real.c_str()) != 0)
+        throw fileError("Cannot delete", path, errno);
 }
 
 bool removeOwnFile(std::string_view path)
@@ -486,6 +526,8 @@ InputFile::InputFile(std::string_view path) : path_(path)
         throw fileError(file.opened ? "Cannot read" : "Cannot open", path_, file.error);
     handle_ = file.handle;
     size_ = static_cast<std::uint64_t>(file.info.st_size);
+    identity_ =
+        FileIdentity{static_cast<std::uint64_t>(file.info.st_dev), static_cast<std::uint64_t>(file.info.st_ino)};
 }
 
 InputFile::~InputFile()
@@ -641,6 +683,153 @@ void OutputFile::close()
     // On Linux the descriptor is released even when close reports EINTR.
     if (::close(handle) != 0 && errno != EINTR)
         throw fileError("Cannot close", path_, errno);
+}
+
+namespace {
+
+constexpr std::string_view kTemporaryPrefix = ".pelmorra-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+std::string temporaryName()
+{
+    static std::atomic<unsigned long> counter{0};
+    return std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-" + std::to_string(++counter) +
+           std::string(kTemporarySuffix);
+}
+
+bool isTemporaryName(std::string_view name)
+{
+    return name.size() > kTemporaryPrefix.size() + kTemporarySuffix.size() && name.starts_with(kTemporaryPrefix) &&
+           name.ends_with(kTemporarySuffix);
+}
+
+FileIdentity identityOf(const struct stat& info)
+{
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+} // namespace
+
+NewFile::NewFile(std::string_view name) : shownName_(name)
+{
+    const std::string real = resolve(name);
+    const std::string folder = paths::folderPart(real);
+    // A few tries: a name of a crashed process with our number may still lie there.
+    for (int attempt = 0; attempt < 100 && handle_ < 0; ++attempt) {
+        path_ = folder + temporaryName();
+        handle_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (handle_ < 0 && errno != EEXIST)
+            break;
+    }
+    if (handle_ < 0)
+        throw fileError("Cannot create", shownName_, errno);
+    struct stat info {};
+    // The lock tells removeAbandonedFiles that the file is being written.
+    if (::flock(handle_, LOCK_EX) != 0 || ::fstat(handle_, &info) != 0) {
+        const int error = errno;
+        ::close(handle_);
+        ::unlink(path_.c_str());
+        handle_ = -1;
+        throw fileError("Cannot create", shownName_, error);
+    }
+    identity_ = identityOf(info);
+}
+
+NewFile::~NewFile()
+{
+    if (!published_ && !path_.empty()) {
+        ::unlink(path_.c_str()); // while still locked: nobody else removes it
+    }
+    if (handle_ >= 0)
+        ::close(handle_);
+}
+
+void NewFile::write(const std::uint8_t* data, std::size_t size)
+{
+    int error = EBADF;
+    if (handle_ < 0 || !writeAll(handle_, data, size, error))
+        throw fileError("Cannot write", shownName_, error);
+}
+
+bool NewFile::copyModificationTime(std::string_view source)
+{
+    const auto info = statOf(source);
+    if (!info || handle_ < 0)
+        return false;
+    std::array<struct timespec, 2> times{};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1] = info->st_mtim;
+    return ::futimens(handle_, times.data()) == 0;
+}
+
+void NewFile::copyAttributes(std::string_view source)
+{
+    const auto info = statOf(source);
+    if (!info)
+        throw fileError("Cannot read", source, errno);
+    const std::array<struct timespec, 2> times{info->st_atim, info->st_mtim};
+    if (handle_ < 0 || ::fchmod(handle_, info->st_mode & 0777) != 0 || ::futimens(handle_, times.data()) != 0)
+        throw fileError("Cannot write", shownName_, handle_ < 0 ? EBADF : errno);
+}
+
+void NewFile::sync()
+{
+    if (handle_ < 0)
+        throw fileError("Cannot flush", shownName_, EBADF);
+    while (::fsync(handle_) != 0) {
+        if (errno != EINTR)
+            throw fileError("Cannot flush", shownName_, errno);
+    }
+}
+
+bool NewFile::publish(std::string_view name)
+{
+    if (published_ || handle_ < 0)
+        throw fileError("Cannot create", name, EBADF);
+    std::string target = resolve(name);
+    // The name goes in the temporary file's folder, also when the name was spelt otherwise.
+    target = paths::folderPart(path_) + paths::namePart(target);
+    // Renamed while still locked, so that nobody takes the temporary file for an abandoned one.
+    const int error = renameWithoutReplacing(path_, target, false);
+    if (error == EEXIST)
+        return false;
+    if (error != 0)
+        throw fileError("Cannot create", name, error);
+    published_ = true;
+    const std::string temporary = std::exchange(path_, target);
+    const int handle = std::exchange(handle_, -1);
+    // Linux releases the descriptor even when close reports EINTR; any other failure may mean
+    // lost data, so the name is taken back: it must not stand for an incomplete file.
+    if (::close(handle) != 0 && errno != EINTR) {
+        const int closeError = errno;
+        ::unlink(path_.c_str());
+        throw fileError("Cannot close", name, closeError);
+    }
+    return true;
+}
+
+void removeAbandonedFiles(std::string_view folder)
+{
+    const std::string real = resolve(folder);
+    Directory dir = openDirectory(real.empty() ? real : paths::withTrailingSeparator(real));
+    if (!dir)
+        return;
+    const std::string prefix = real.empty() ? real : paths::withTrailingSeparator(real);
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        const std::string path = prefix + entry->d_name;
+        const int handle = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (handle < 0)
+            continue;
+        struct stat opened {};
+        struct stat named {};
+        // Unlocked means nobody writes it any more; the name must still be that same file.
+        if (::fstat(handle, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(handle, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(path.c_str(), &named) == 0 && identityOf(named) == identityOf(opened))
+            ::unlink(path.c_str());
+        ::close(handle);
+    }
 }
 
 } // namespace pelmorra::fs

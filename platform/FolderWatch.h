@@ -13,10 +13,12 @@ struct FolderEvent {
         Written,    // a file opened for writing was closed
         MovedIn,    // an entry was moved (or renamed) into the folder
         FolderGone, // the folder itself was deleted, moved away or unmounted
+        Overflow,   // the kernel dropped events (too many at once): look at the folders anew
     };
     Kind kind = Kind::Written;
     std::string folder;                     // the watched folder, as given, ending in the separator
-    std::string name;                       // the entry's name; empty for FolderGone
+                                            // (empty for Overflow: it concerns every folder)
+    std::string name;                       // the entry's name; empty for FolderGone and Overflow
     std::optional<std::string> renamedFrom; // MovedIn from the same folder: the entry's old name
 };
 

@@ -69,6 +69,12 @@ std::vector<FolderEvent> FolderWatch::takeEvents()
             const std::string name = event.len > 0 ? std::string(namePtr) : std::string();
             offset += static_cast<ssize_t>(sizeof event + event.len);
 
+            if (event.mask & IN_Q_OVERFLOW) {
+                // Reported once however many events were lost; one look at the folders covers them all.
+                if (events.empty() || events.back().kind != FolderEvent::Kind::Overflow)
+                    events.push_back({FolderEvent::Kind::Overflow, {}, {}, std::nullopt});
+                continue;
+            }
             const auto folder = impl_->folders.find(event.wd);
             if (folder == impl_->folders.end())
                 continue;

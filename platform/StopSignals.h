@@ -4,9 +4,9 @@
 
 namespace pelmorra {
 
-// Turns the interrupt and termination signals (Ctrl+C, kill) into a request to stop that the
-// program notices between files, so the file in hand is finished first. One instance at a time;
-// the previous handling comes back when it goes.
+// Turns the interrupt, termination and hang-up signals (Ctrl+C, kill, a closed terminal) into a request to stop that
+// the program notices between files, so the file in hand is finished first. One instance at a time; the previous
+// handling comes back when it goes.
 class StopSignals {
 public:
     StopSignals();

@@ -1,4 +1,4 @@
-// Stop requests from SIGINT and SIGTERM, waiting on descriptors, and the terminal, on POSIX.
+// Stop requests from SIGINT, SIGTERM and SIGHUP, waiting on descriptors, and the terminal, on POSIX.
 #include "platform/StopSignals.h"
 #include "platform/Terminal.h"
 
@@ -23,6 +23,7 @@ volatile std::sig_atomic_t stopRequested = 0;
 int wakePipe[2] = {-1, -1};
 struct sigaction previousInterrupt {};
 struct sigaction previousTerminate {};
+struct sigaction previousHangUp {};
 
 extern "C" void onStopSignal(int)
 {
@@ -47,12 +48,15 @@ StopSignals::StopSignals()
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, &previousInterrupt);
     ::sigaction(SIGTERM, &action, &previousTerminate);
+    // A closed terminal ends the program as gently as Ctrl+C does.
+    ::sigaction(SIGHUP, &action, &previousHangUp);
 }
 
 StopSignals::~StopSignals()
 {
     ::sigaction(SIGINT, &previousInterrupt, nullptr);
     ::sigaction(SIGTERM, &previousTerminate, nullptr);
+    ::sigaction(SIGHUP, &previousHangUp, nullptr);
     ::close(wakePipe[0]);
     ::close(wakePipe[1]);
     wakePipe[0] = wakePipe[1] = -1;

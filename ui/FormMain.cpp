@@ -415,7 +415,7 @@ void TFormMain::showRunFailures(const RunReport& report)
 
 void TFormMain::showFailures(const RunReport& report, const std::string& headline)
 {
-    if (report.failures.empty()) {
+    if (report.failures.empty() && report.kept.empty()) {
         runFailures_.clear();
         StatusBar1->setToolTip(QString());
         return;
