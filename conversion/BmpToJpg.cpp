@@ -30,6 +30,8 @@ TBmpToJpeg::~TBmpToJpeg() = default;
 
 void TBmpToJpeg::Convert()
 {
+    WrittenFile.reset();
+    ReadFile.reset();
     // The target's folder is searched once for another spelling of its name.
     const std::string resolvedTarget = fs::resolve(JpegFile);
     // Deleting the target first would otherwise delete the only copy of the picture.
@@ -49,7 +51,7 @@ void TBmpToJpeg::Convert()
     }
     target.copyModificationTime(BmpFile);
     publish(target, resolvedTarget);
-    WrittenFile = target.identity();
+    WrittenFile = target.hold();
 }
 
 void TBmpToJpeg::publish(fs::NewFile& target, const std::string& name)
@@ -69,7 +71,7 @@ void TBmpToJpeg::writeJpeg(fs::NewFile& target)
     FilePixels pixels(source);
     const auto jpeg = encoder_.encode(readPicture(source, pixels));
     target.write(jpeg.data(), jpeg.size());
-    ReadFile = source.identity();
+    ReadFile = source.hold();
 }
 
 BgrRowSource& TBmpToJpeg::readPicture(const fs::InputFile& source, BmpReader::PixelSource& pixels)

@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,10 @@ public:
     ExistingTarget WhenTargetExists = ExistingTarget::Replace;
 
     // After a successful Convert: the file written (which stays the same file through a rename)
-    // and the source file read, so that a caller can tell them from any file that takes one of
-    // their names later.
-    fs::FileIdentity WrittenFile;
-    fs::FileIdentity ReadFile;
+    // and the source file read, held open, so that a caller can tell them from any file that
+    // takes one of their names later. A caller takes them over (and so closes them when done).
+    std::shared_ptr<const fs::HeldFile> WrittenFile;
+    std::shared_ptr<const fs::HeldFile> ReadFile;
 
     // Converts BmpFile into JpegFile. Every failure is thrown as pelmorra::Error.
     // The JPEG is written under a temporary name in JpegFile's folder, given the bitmap's

@@ -4,7 +4,7 @@
 #include "platform/FileSystem.h"
 
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,10 +62,11 @@ struct ScreenShotOutcome {
     std::string reason;   // the first failure's message, without the source's path in front
     bool sourceDeleted = false;
     std::string keptReason; // why the source stayed although the file was handled; empty otherwise
-    // The JPEG written and the bitmap read: only the bitmap that was read is deleted, and only
-    // while the file at the target is the JPEG written from it.
-    std::optional<fs::FileIdentity> written;
-    std::optional<fs::FileIdentity> read;
+    // The JPEG written and the bitmap read, held open until the bitmap is deleted or kept: only
+    // the bitmap that was read is deleted, and only while the file at the target is the JPEG
+    // written from it.
+    std::shared_ptr<const fs::HeldFile> written;
+    std::shared_ptr<const fs::HeldFile> read;
 };
 
 // Handles one listed file exactly as the run does: reads the host's option, rename flag and

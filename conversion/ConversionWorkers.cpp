@@ -176,6 +176,7 @@ void ConversionWorkers::remove()
 
         if (job.deleteSource)
             runsteps::deleteSource(job.file.source, job.outcome);
+        runsteps::letGo(job.outcome);
         if (job.file.finished) {
             try {
                 job.file.finished(job.outcome);

@@ -65,8 +65,8 @@ void convertInto(TBmpToJpeg& converter, const std::string& source, ScreenShotOut
     converter.WhenTargetExists = TBmpToJpeg::ExistingTarget::Keep;
     converter.Convert();
     outcome.target = converter.JpegFile;
-    outcome.written = converter.WrittenFile;
-    outcome.read = converter.ReadFile;
+    outcome.written = std::move(converter.WrittenFile);
+    outcome.read = std::move(converter.ReadFile);
 }
 
 void renameAfterTimestamp(const std::string& source, ScreenShotOutcome& outcome)
@@ -80,6 +80,13 @@ void deleteWhenDone(const std::string& source, ScreenShotOutcome& outcome)
 {
     if (flushForDeletion(source, outcome))
         deleteSource(source, outcome);
+    letGo(outcome);
+}
+
+void letGo(ScreenShotOutcome& outcome)
+{
+    outcome.written.reset();
+    outcome.read.reset();
 }
 
 bool flushForDeletion(const std::string& source, ScreenShotOutcome& outcome, bool flushFolder)
@@ -88,11 +95,11 @@ bool flushForDeletion(const std::string& source, ScreenShotOutcome& outcome, boo
     // is another one.
     if (outcome.failed || outcome.moved || !outcome.written || !outcome.read)
         return false;
-    if (fs::identityOf(outcome.target) != outcome.written) {
+    if (!outcome.written->isAt(outcome.target)) {
         outcome.keptReason = "the JPEG " + outcome.target + " is no longer the file written from it.";
         return false;
     }
-    if (fs::identityOf(source) != outcome.read)
+    if (!outcome.read->isAt(source))
         return false; // gone, or another file by now
     guarded(outcome, source, [&] {
         if (flushFolder)

@@ -70,6 +70,8 @@ void deleteWhenDone(const std::string& source, ScreenShotOutcome& outcome);
 // deletion.
 bool flushForDeletion(const std::string& source, ScreenShotOutcome& outcome, bool flushFolder = true);
 void deleteSource(const std::string& source, ScreenShotOutcome& outcome);
+// Closes the files the outcome held to recognise them, once the source is deleted or kept.
+void letGo(ScreenShotOutcome& outcome);
 
 // Counts the file as handled, or keeps its failure.
 void addToReport(RunReport& report, const std::string& source, const ScreenShotOutcome& outcome);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,28 @@ struct FileIdentity {
 
 // The identity of the regular file at the path (a link is not followed); nothing when none is there.
 std::optional<FileIdentity> identityOf(std::string_view path);
+
+// A file kept open to be recognised later. A file system gives a deleted file's identity to the
+// next new file at once; while it is held open, no other file can have its identity, so a name
+// that shows it names this very file.
+class HeldFile {
+public:
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    // Whether the path names this file (a link is not followed).
+    bool isAt(std::string_view path) const;
+    FileIdentity identity() const { return identity_; }
+
+private:
+    friend class InputFile;
+    friend class NewFile;
+    HeldFile(int handle, FileIdentity identity) : handle_(handle), identity_(identity) {}
+
+    int handle_;
+    FileIdentity identity_;
+};
 
 // Moves a file or folder. Never replaces an existing target. Across file systems a file is
 // copied (keeping its modification time), flushed to disk, and only then the source deleted.
@@ -131,6 +154,8 @@ public:
     const std::string& path() const { return path_; }
     // The file opened, whatever names it later.
     FileIdentity identity() const { return identity_; }
+    // The file opened, kept open as long as the result lives.
+    std::shared_ptr<const HeldFile> hold() const;
 
 private:
     std::string path_;
@@ -211,6 +236,8 @@ public:
     bool publish(std::string_view name);
 
     FileIdentity identity() const { return identity_; }
+    // The file, kept open as long as the result lives (also once it is published and closed).
+    std::shared_ptr<const HeldFile> hold() const;
     // The name given by publish (as resolved), or the temporary name before.
     const std::string& path() const { return path_; }
 
@@ -222,6 +249,7 @@ private:
     int handle_ = -1;
     bool published_ = false;
     FileIdentity identity_;
+    std::shared_ptr<const HeldFile> held_;
 };
 
 // Removes the temporary files of NewFile that were left in the folder by a program that ended

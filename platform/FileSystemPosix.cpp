@@ -308,6 +308,30 @@ std::optional<FileIdentity> identityOf(std::string_view path)
     return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
+HeldFile::~HeldFile()
+{
+    if (handle_ >= 0)
+        ::close(handle_);
+}
+
+bool HeldFile::isAt(std::string_view path) const
+{
+    return handle_ >= 0 && identityOf(path) == identity_;
+}
+
+namespace {
+// A second descriptor of an open file, for a HeldFile; -1 when there is none.
+int duplicate(int handle)
+{
+    return handle < 0 ? -1 : ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
+}
+} // namespace
+
+std::shared_ptr<const HeldFile> InputFile::hold() const
+{
+    return std::shared_ptr<const HeldFile>(new HeldFile(duplicate(handle_), identity_));
+}
+
 bool fileExists(std::string_view path)
 {
     return fileExists(Resolved{resolve(path)});
@@ -733,6 +757,7 @@ NewFile::NewFile(std::string_view name) : shownName_(name)
         throw fileError("Cannot create", shownName_, error);
     }
     identity_ = identityOf(info);
+    held_ = std::shared_ptr<const HeldFile>(new HeldFile(duplicate(handle_), identity_));
 }
 
 NewFile::~NewFile()
@@ -780,6 +805,13 @@ void NewFile::sync()
         if (errno != EINTR)
             throw fileError("Cannot flush", shownName_, errno);
     }
+}
+
+std::shared_ptr<const HeldFile> NewFile::hold() const
+{
+    if (!held_)
+        throw fileError("Cannot write", shownName_, EBADF);
+    return held_;
 }
 
 bool NewFile::publish(std::string_view name)

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 
 namespace pelmorra {
@@ -262,6 +263,73 @@ TEST_F(PngToJpeg, DamagedPngLeavesNoJpegAndNamesTheFile)
     EXPECT_FALSE(test::entryExists(folder / "Shot.jpg"));
     EXPECT_TRUE(test::entryExists(folder / "Shot00001.png"));
 }
+
+// -- Files that claim far more than they hold ------------------------------------------------
+
+// A valid PNG with a text chunk after its header whose length field claims almost 2 GiB.
+std::vector<std::uint8_t> textChunkBomb()
+{
+    std::vector<std::uint8_t> png = smallPng();
+    constexpr std::size_t kAfterHeader = 8 + 25; // signature, then the header chunk
+    std::vector<std::uint8_t> chunk{0x7F, 0xFF, 0xFF, 0xFF, 't', 'E', 'X', 't'};
+    chunk.resize(chunk.size() + 100, 'a');
+    png.insert(png.begin() + kAfterHeader, chunk.begin(), chunk.end());
+    return png;
+}
+
+// A valid 1-bit grey PNG of random pixels that claims 16384 x 16384 pixels: small on disk, yet
+// within what its size could hold compressed.
+std::vector<std::uint8_t> hugeOneBitPicture()
+{
+    Picture noise(800, 800);
+    std::mt19937 random(12345);
+    for (Bgr& pixel : noise.pixels)
+        pixel.g = random() & 1 ? 255 : 0;
+    PngLayout layout;
+    layout.colour = Colour::Grey;
+    layout.bitDepth = 1;
+    auto png = makePng(noise, layout);
+    claimPngSize(png, 16384, 16384);
+    return png;
+}
+
+struct BombCase {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> bytes;
+    const char* reason;
+};
+
+void PrintTo(const BombCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PngBombs : public ::testing::TestWithParam<BombCase> {};
+
+// What is measured is memory, not time: the reader must refuse before allocating what the file claims.
+TEST_P(PngBombs, AreRefusedWithoutALargeAllocation)
+{
+    const std::vector<std::uint8_t> bytes = GetParam().bytes();
+    const std::uint64_t rise = peakMemoryRiseOf([&] {
+        PngReader reader;
+        reader.read(bytes.data(), bytes.size());
+    });
+    EXPECT_LT(rise, std::uint64_t{64} << 20) << "bytes of memory for a file of " << bytes.size() << " bytes";
+
+    PngReader reader;
+    try {
+        reader.read(bytes.data(), bytes.size());
+        FAIL() << "read succeeded";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find(GetParam().reason), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Png, PngBombs,
+    ::testing::Values(BombCase{"TextChunkLongerThanTheFile", textChunkBomb, "runs past the end of the file"},
+                      BombCase{"OneBitPictureOfQuarterGigapixel", hugeOneBitPicture, "16384 x 16384 pixels, more than"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace pelmorra

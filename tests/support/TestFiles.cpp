@@ -136,6 +136,51 @@ bool asUnprivilegedUser(const std::function<bool()>& body)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+namespace {
+// The peak resident memory of this process in KiB (VmHWM), 0 when it cannot be read.
+std::uint64_t residentPeakKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtoull(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+} // namespace
+
+std::uint64_t peakMemoryRiseOf(const std::function<void()>& body)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        fail("pipe");
+    const pid_t child = ::fork();
+    if (child < 0)
+        fail("fork");
+    if (child == 0) {
+        ::close(pipe[0]);
+        // Resets the peak to what is resident now.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const std::uint64_t before = residentPeakKiB();
+        try {
+            body();
+        } catch (...) {
+        }
+        const std::uint64_t rise = (residentPeakKiB() - before) * 1024;
+        [[maybe_unused]] const ssize_t written = ::write(pipe[1], &rise, sizeof rise);
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::uint64_t rise = 0;
+    const ssize_t got = ::read(pipe[0], &rise, sizeof rise);
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (got != sizeof rise)
+        fail("peakMemoryRiseOf: the child said nothing");
+    return rise;
+}
+
 std::time_t localTime(int year, int month, int day, int hour, int minute, int second)
 {
     std::tm local{};

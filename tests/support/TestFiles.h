@@ -47,6 +47,11 @@ bool runningAsRoot();
 // otherwise right here. What body needs must be reachable by that user.
 bool asUnprivilegedUser(const std::function<bool()>& body);
 
+// How far the resident memory of a child process (fork) rose above where it stood while body ran
+// in it, in bytes: what body really allocated and touched, whatever the rest of the suite did
+// before. body's side effects on memory stay in the child.
+std::uint64_t peakMemoryRiseOf(const std::function<void()>& body);
+
 // Seconds since the epoch of a local date and time (mktime, daylight saving as the zone says).
 std::time_t localTime(int year, int month, int day, int hour, int minute, int second);
 void setModificationTime(const std::string& path, std::time_t seconds, long nanoseconds = 0);
