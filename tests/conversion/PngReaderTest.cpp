@@ -325,11 +325,12 @@ TEST_P(PngBombs, AreRefusedWithoutALargeAllocation)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Png, PngBombs,
-    ::testing::Values(BombCase{"TextChunkLongerThanTheFile", textChunkBomb, "runs past the end of the file"},
-                      BombCase{"OneBitPictureOfQuarterGigapixel", hugeOneBitPicture, "16384 x 16384 pixels, more than"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Png, PngBombs,
+                         ::testing::Values(BombCase{"TextChunkLongerThanTheFile", textChunkBomb,
+                                                    "runs past the end of the file"},
+                                           BombCase{"OneBitPictureOfQuarterGigapixel", hugeOneBitPicture,
+                                                    "16384 x 16384 pixels, more than"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace pelmorra

@@ -156,7 +156,7 @@ TEST_F(SharedTargets, AFolderWithTheNextNameIsPassedOver)
     const std::string source = shots() + "Shot00001.bmp";
     shotOf(source, kRed);
     ScreenShotOutcome outcome = named(source);
-    test::makeFolder(drop() + "Shot00001.jpg");   // taken meanwhile by a folder: no file exists there
+    test::makeFolder(drop() + "Shot00001.jpg"); // taken meanwhile by a folder: no file exists there
     test::makeFolder(drop() + "Shot00001_1.jpg");
 
     finish(converter, source, outcome);
