@@ -1,6 +1,7 @@
 // The command line as a script or a game launcher sees it: the real program started as a
 // process, with no display at all (no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM).
 #include "BitmapFactory.h"
+#include "DecodedJpeg.h"
 #include "TestFiles.h"
 
 #include <QProcess>
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <numeric>
 
 namespace pelmorra::test {
 namespace {
@@ -236,6 +239,171 @@ TEST_F(CommandLine, WatchEndsWhenTheFolderIsRemoved)
     ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
     EXPECT_EQ(process.exitCode(), 2);
     EXPECT_NE(process.readAllStandardError().toStdString().find("the folder is gone."), std::string::npos);
+}
+
+// -- Several programs at once, and abrupt ends: no screenshot is ever lost ------------------------
+
+// A picture whose colour tells which of up to 216 screenshots it is, through a JPEG's loss.
+Bgr identityColour(int index)
+{
+    return Bgr{static_cast<std::uint8_t>(index % 6 * 50), static_cast<std::uint8_t>(index / 6 % 6 * 50),
+               static_cast<std::uint8_t>(index / 36 * 50)};
+}
+
+int identityOf(Bgr colour)
+{
+    auto level = [](std::uint8_t value) { return (value + 25) / 50; };
+    return level(colour.b) + 6 * level(colour.g) + 36 * level(colour.r);
+}
+
+int identityOfJpeg(const std::string& path)
+{
+    const DecodedJpeg jpeg = decodeJpeg(readBytes(path));
+    return identityOf(jpeg.picture.at(jpeg.picture.width / 2, jpeg.picture.height / 2));
+}
+
+// Two launchers (or a launcher and the window) convert shots of the same names into one
+// destination at the same time: every picture must come out once, in a JPEG of its own.
+TEST_F(CommandLine, TwoProgramsIntoOneDestinationKeepEveryPicture)
+{
+    constexpr int kShots = 60;
+    settings("");
+    makeFolder(root / "other");
+    makeFolder(root / "other/ScreenShots");
+    makeFolder(root / "drop");
+    for (int i = 0; i < kShots; ++i) {
+        const std::string name = "Shot" + std::to_string(10000 + i).substr(1) + ".bmp";
+        writeFile(shots() + name, makeBitmap(Picture(32, 32, identityColour(i))));
+        writeFile(root / "other/ScreenShots/" + name, makeBitmap(Picture(32, 32, identityColour(kShots + i))));
+    }
+    QProcess other;
+    other.setProcessEnvironment(process.processEnvironment());
+    other.setProgram(process.program());
+    const QStringList common{QStringLiteral("--convert"), QStringLiteral("--option"), QStringLiteral("1"),
+                             QStringLiteral("--destination"), QString::fromStdString(root / "drop")};
+    other.setArguments(common + QStringList{QStringLiteral("--game-dir"), QString::fromStdString(root / "other")});
+    process.setArguments(common);
+    process.start();
+    other.start();
+    ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
+    ASSERT_TRUE(other.waitForFinished(kProcessTimeoutMs));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+
+    std::vector<int> found;
+    for (const std::string& name : names(root / "drop"))
+        found.push_back(identityOfJpeg(root / "drop/" + name));
+    std::sort(found.begin(), found.end());
+    std::vector<int> expected(2 * kShots);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(found, expected) << "every picture once, each in its own JPEG";
+    EXPECT_EQ(names(shots()), Names{});
+    EXPECT_EQ(names(root / "other/ScreenShots"), Names{});
+}
+
+// Killed at any moment (kill -9, a crash, the power), a run leaves no broken file under a
+// picture's name; the next run tidies up and converts what is left.
+TEST_F(CommandLine, AKilledRunLeavesNoBrokenJpegAndTheNextRunFinishes)
+{
+    constexpr int kShots = 20;
+    settings("");
+    for (int i = 0; i < kShots; ++i)
+        writeFile(shots() + "Shot" + std::to_string(10000 + i).substr(1) + ".bmp",
+                  makeBitmap(photoLikePicture(640, 400, static_cast<unsigned>(i))));
+    process.setArguments({QStringLiteral("--convert")});
+    process.start();
+    ASSERT_TRUE(outputShows("Converted ")) << out;
+    process.kill(); // SIGKILL
+    ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
+
+    for (const std::string& name : names(shots())) {
+        if (name.ends_with(".jpg")) {
+            EXPECT_TRUE(decodeJpeg(readBytes(shots() + name)).endsWithEoi) << name << " is incomplete";
+        }
+    }
+
+    out.clear();
+    EXPECT_EQ(run({QStringLiteral("--convert")}), 0) << err;
+    const Names left = names(shots());
+    EXPECT_EQ(left.size(), std::size_t{kShots});
+    for (const std::string& name : left)
+        EXPECT_TRUE(name.ends_with(".jpg") && name.find('_') == std::string::npos) << name;
+}
+
+TEST_F(CommandLine, AStoppedRunSaysWhatIsLeftAndExitsWithStatusThree)
+{
+    constexpr int kShots = 30;
+    settings("");
+    for (int i = 0; i < kShots; ++i)
+        writeFile(shots() + "Shot" + std::to_string(10000 + i).substr(1) + ".bmp",
+                  makeBitmap(photoLikePicture(1200, 800, static_cast<unsigned>(i))));
+    process.setArguments({QStringLiteral("--convert")});
+    process.start();
+    ASSERT_TRUE(outputShows("Converted ")) << out;
+    process.terminate(); // SIGTERM: the file in hand is finished, then the run stops
+    ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
+    err = process.readAllStandardError().toStdString();
+
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 3);
+    const Names after = names(shots());
+    const auto bitmapsLeft = static_cast<std::size_t>(
+        std::count_if(after.begin(), after.end(), [](const std::string& name) { return name.ends_with(".bmp"); }));
+    EXPECT_GT(bitmapsLeft, 0u);
+    EXPECT_NE(err.find("Stopped: " + std::to_string(bitmapsLeft) + " of 30 files were not handled"), std::string::npos)
+        << err;
+}
+
+TEST_F(CommandLine, AClosedTerminalEndsAWatchLikeCtrlC)
+{
+    settings("");
+    process.setArguments({QStringLiteral("--convert"), QStringLiteral("--watch")});
+    process.start();
+    ASSERT_TRUE(outputShows("Watching " + shots() + ": 0 converted\n")) << out;
+
+    ::kill(static_cast<pid_t>(process.processId()), SIGHUP);
+    ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
+    out += process.readAllStandardOutput().toStdString();
+
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(lines().back(), "Watching " + shots() + ": 0 converted");
+}
+
+// A shot the game is still writing when the watch starts is the watch's to convert once it is
+// complete: the run before the watch neither fails it nor counts it.
+TEST_F(CommandLine, AWatchWaitsForAShotStillBeingWrittenWhenItStarts)
+{
+    settings("");
+    const std::vector<std::uint8_t> bytes = makeBitmap(photoLikePicture(64, 48, 1));
+    const std::string shot = shots() + "Shot00001.bmp";
+    writeFile(shot, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+    process.setArguments({QStringLiteral("--convert"), QStringLiteral("--watch")});
+    process.start();
+    ASSERT_TRUE(outputShows("Watching " + shots() + ": 0 converted\n")) << out;
+    EXPECT_NE(out.find("Converted 0 of 0 files.\n"), std::string::npos) << out;
+
+    writeFile(shot, bytes); // the game writes the rest and closes the file
+    ASSERT_TRUE(outputShows("Converted " + shot + " -> " + shots() + "Shot00001.jpg\n")) << out;
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
+    out += process.readAllStandardOutput().toStdString();
+
+    EXPECT_EQ(process.exitCode(), 0) << "every file was handled";
+    EXPECT_EQ(lines().back(), "Watching " + shots() + ": 1 converted");
+}
+
+TEST_F(CommandLine, ABitmapThatCannotBeDeletedIsSaidToBeKept)
+{
+    settings("");
+    screenshot("Shot00001.bmp");
+    makeReadOnly(shots() + "Shot00001.bmp");
+
+    EXPECT_EQ(run({QStringLiteral("--convert")}), 0) << err;
+
+    EXPECT_EQ(lines().front(), "Converted " + shots() + "Shot00001.bmp -> " + shots() +
+                                   "Shot00001.jpg (the bitmap was kept: Cannot delete \"" + shots() +
+                                   "Shot00001.bmp\": the file is read-only.)");
 }
 
 } // namespace

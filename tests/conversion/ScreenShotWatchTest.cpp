@@ -243,5 +243,57 @@ INSTANTIATE_TEST_SUITE_P(
         CompletenessCase{"SomethingElseIsTheConvertersToJudge", Bytes{'h', 'e', 'l', 'l', 'o'}, true}),
     [](const ::testing::TestParamInfo<CompletenessCase>& info) { return std::string(info.param.name); });
 
+// The kernel keeps a bounded queue of events per watch; when a burst overflows it, the events lost
+// say nothing, so the watch must look at the folder anew.
+TEST_F(Watching, AShotWhoseEventTheKernelDroppedIsStillConverted)
+{
+    std::ifstream limitFile("/proc/sys/fs/inotify/max_queued_events");
+    std::size_t limit = 0;
+    limitFile >> limit;
+    if (limit == 0 || limit > 200000)
+        GTEST_SKIP() << "the kernel's event queue limit cannot be read or is too large to fill here";
+    // Files of no interest to the watch fill the queue, so the shot's own event is dropped.
+    for (std::size_t i = 0; i <= limit; ++i)
+        std::ofstream(shots() + "note" + std::to_string(i));
+    test::writeScreenshot(shots() + "Shot00001.bmp");
+
+    const auto handled = nextEvents();
+
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(handled[0].source, shots() + "Shot00001.bmp");
+    EXPECT_FALSE(test::entryExists(shots() + "Shot00001.bmp"));
+    EXPECT_TRUE(isJpeg(shots() + "Shot00001.jpg"));
+}
+
+// Seeing whether a shot is complete reads its header and its last bytes, never the whole file: a
+// huge bitmap (here a sparse file of 1 GiB) costs no memory.
+TEST(ScreenShotFiles, AreCheckedForCompletenessWithoutBeingRead)
+{
+    test::TempFolder folder;
+    const std::string path = folder / "Shot00001.bmp";
+    // The headers of a 24-bit bitmap of 16384 x 21845 pixels: 1 GiB of rows.
+    constexpr std::uint32_t kWidth = 16384;
+    constexpr std::uint32_t kHeight = 21845;
+    constexpr std::uint64_t kSize = 54 + std::uint64_t{kWidth} * 3 * kHeight;
+    Bytes header(54, 0);
+    header[0] = 'B';
+    header[1] = 'M';
+    test::putU32(header, 10, 54);
+    test::putU32(header, 14, 40);
+    test::putU32(header, 18, kWidth);
+    test::putU32(header, 22, kHeight);
+    test::putU16(header, 26, 1);
+    test::putU16(header, 28, 24);
+    test::writeFile(path, header);
+    std::filesystem::resize_file(path, kSize - 1); // one byte short of the pixels the header promises
+
+    bool complete = true;
+    const std::uint64_t rise = test::peakMemoryRiseOf([&] { complete = ScreenShotFileComplete(path); });
+    EXPECT_LT(rise, std::uint64_t{16} << 20);
+    EXPECT_FALSE(ScreenShotFileComplete(path));
+    std::filesystem::resize_file(path, kSize);
+    EXPECT_TRUE(ScreenShotFileComplete(path));
+}
+
 } // namespace
 } // namespace pelmorra::test
