@@ -10,6 +10,7 @@
 #include "conversion/RunSteps.h"
 #include "conversion/ScreenShotComplete.h"
 #include "conversion/ScreenShotWatch.h"
+#include "installation/Discovery.h"
 #include "installation/Settings.h"
 #include "installation/StartupSequence.h"
 #include "platform/ExecutablePath.h"
@@ -17,6 +18,7 @@
 #include "platform/Paths.h"
 #include "platform/StopSignals.h"
 #include "platform/Terminal.h"
+#include "platform/Registry.h"
 #include "platform/WinePrefix.h"
 #include "version/uVersion.h"
 
@@ -78,6 +80,49 @@ int printVersion(const std::string& executablePath)
     return kAllHandled;
 }
 
+// Prints what became of each file: handled ones on the standard output, failures on the error
+// output. Failures of one cause in a row (a destination folder that does not exist, say) are said
+// once at the end of the run instead of file by file.
+class OutcomePrinter {
+public:
+    explicit OutcomePrinter(CommandLineOutput& output) : output_(output) {}
+
+    void print(const std::string& source, const ScreenShotOutcome& outcome)
+    {
+        if (!outcome.failed) {
+            output_.line(fileLine(source, outcome));
+            return;
+        }
+        failures_.failures.push_back({source, outcome.reason});
+        if (SharedFailureText(failures_).empty()) {
+            // The causes differ after all: what was held back is said now, file by file.
+            for (const std::string& line : heldBack_)
+                output_.errorLine(line);
+            heldBack_.clear();
+            failures_.failures = {failures_.failures.back()};
+            output_.errorLine(fileLine(source, outcome));
+        } else {
+            heldBack_.push_back(fileLine(source, outcome));
+        }
+    }
+
+    // Says the failures held back: once for all when they share a cause.
+    void finish()
+    {
+        if (heldBack_.size() > 1)
+            output_.errorLine(SharedFailureText(failures_));
+        else if (!heldBack_.empty())
+            output_.errorLine(heldBack_.front());
+        heldBack_.clear();
+        failures_.failures.clear();
+    }
+
+private:
+    CommandLineOutput& output_;
+    RunReport failures_;                // the failures of one cause so far
+    std::vector<std::string> heldBack_; // their lines, after the first one said
+};
+
 // What a run on the command line did: the report, and how many listed files a stop left.
 struct CommandLineRun {
     RunReport report;
@@ -96,16 +141,22 @@ CommandLineRun convertAll(SettingsRecord& settings, TBmpToJpeg& converter, Comma
     CommandLineRun run;
     RunReport& report = run.report;
     report.listed = files.size();
+    OutcomePrinter printer(output);
     std::size_t k = 0;
     for (; k < files.size() && !stop.requested(); ++k) {
         output.progress(k + 1, files.size(), paths::namePart(files[k]));
         const ScreenShotOutcome outcome = HandleScreenShot(settings, converter, files[k]);
         runsteps::addToReport(report, files[k], outcome);
-        output.line(fileLine(files[k], outcome));
+        printer.print(files[k], outcome);
     }
     run.left = files.size() - k;
     output.endProgress();
+    printer.finish();
     output.line(RunStatusText(report));
+    if (report.listed == 0 && !watching) {
+        if (const std::string missing = MissingScreenShotFolderText(settings); !missing.empty())
+            output.errorLine(missing);
+    }
     return run;
 }
 
@@ -117,34 +168,58 @@ std::string stoppedText(const CommandLineRun& run)
 }
 
 // Handles each new screenshot until a stop is requested or the folder goes.
-int watchUntilStopped(ScreenShotWatch& watch, CommandLineOutput& output, const StopSignals& stop)
+// The watch's count as its last line; screenshots left in the folder (written while the watch
+// stopped, or still incomplete) are counted, with the command that converts them.
+std::string watchEndText(const ScreenShotWatch& watch, SettingsRecord& settings, const std::string& programName)
+{
+    std::size_t waiting = 0;
+    for (const std::string& file : ListScreenShots(settings))
+        waiting += fs::fileExists(file) ? 1 : 0;
+    if (waiting == 0)
+        return watch.statusText();
+    const std::string shots = waiting == 1 ? " screenshot is" : " screenshots are";
+    return watch.statusText() + (watch.failed() > 0 ? " " : ". ") + std::to_string(waiting) + shots +
+           " still waiting: " + programName + " --convert converts them.";
+}
+
+int watchUntilStopped(ScreenShotWatch& watch, CommandLineOutput& output, const StopSignals& stop,
+                      SettingsRecord& settings, const std::string& programName)
 {
     output.line(watch.statusText());
     while (!stop.requested()) {
         WaitUntilReadable({watch.handle(), stop.handle()});
+        OutcomePrinter printer(output);
         for (const auto& file : watch.handleEvents([&] { return stop.requested(); }))
-            output.line(fileLine(file.source, file.outcome));
+            printer.print(file.source, file.outcome);
+        printer.finish();
         if (watch.folderGone()) {
             printError(WatchGoneText(watch.folder()));
             return kBadUsage;
         }
     }
-    output.line(watch.statusText());
+    output.line(watchEndText(watch, settings, programName));
     return watch.failed() > 0 ? kSomeFailed : kAllHandled;
 }
 
-int convert(const CommandLineOptions& options, const std::string& executablePath)
+int convert(const CommandLineOptions& options, const std::string& executablePath, const std::string& programName)
 {
     SettingsRecord settings;
     LoadSettingsWithoutQuestions(settings, DrivePaths(defaultWinePrefix()), executablePath);
     applyOverrides(options, settings);
 
-    // The designed empty game folder became the bare separator: nothing was ever chosen.
-    const std::string gameFolder = settings.gameFolder;
-    if (gameFolder == std::string(1, paths::kSeparator) && !options.gameFolder) {
-        printError("No game folder: choose one in the window or give --game-dir.");
-        return kBadUsage;
+    // The designed empty game folder became the bare separator: nothing was ever chosen. The game
+    // is then looked for as the window's Search button does, without a question.
+    if (settings.gameFolder == std::string(1, paths::kSeparator) && !options.gameFolder) {
+        WineRegistry registry(defaultWinePrefix());
+        if (!FindInstallation(settings, registry, DrivePaths(defaultWinePrefix()),
+                              DiscoveryPlaces{homeFolder(), defaultWinePrefix()})) {
+            printError("No game folder: none was found; choose one in the window or give --game-dir.");
+            return kBadUsage;
+        }
+        settings.gameFolder = paths::withTrailingSeparator(settings.gameFolder);
+        printError("No game folder in the settings: using " + settings.gameFolder + ", the first one found.");
     }
+    const std::string gameFolder = settings.gameFolder;
     if (!fs::directoryExists(gameFolder)) {
         printError("Game folder not found: " + gameFolder);
         return kBadUsage;
@@ -173,10 +248,10 @@ int convert(const CommandLineOptions& options, const std::string& executablePath
         status = kStoppedEarly;
     }
     if (watch && !stop.requested()) {
-        const int watched = watchUntilStopped(*watch, output, stop);
+        const int watched = watchUntilStopped(*watch, output, stop, settings, programName);
         status = std::max(status, watched);
     } else if (watch) {
-        output.line(watch->statusText()); // the watch's count ends a watching run, however it ends
+        output.line(watchEndText(*watch, settings, programName)); // the watch's count ends a watching run
     }
     return status;
 }
@@ -207,8 +282,7 @@ int RunCommandLine(int argc, char* argv[])
             printError(programName + ": " + options.problem);
             std::fputs(UsageText(programName).c_str(), stderr);
             return kBadUsage;
-        case CommandLineOptions::Action::Convert:
-            return convert(options, executablePath);
+        case CommandLineOptions::Action::Convert: return convert(options, executablePath, programName);
         }
     } catch (const std::exception& error) {
         printError(error.what());

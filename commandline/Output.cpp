@@ -17,8 +17,8 @@ std::string ProgressBarText(std::size_t fileNumber, std::size_t count, const std
     return text;
 }
 
-CommandLineOutput::CommandLineOutput(std::FILE* out, bool terminal, int columns)
-    : out_(out), terminal_(terminal), columns_(columns)
+CommandLineOutput::CommandLineOutput(std::FILE* out, bool terminal, int columns, std::FILE* errors)
+    : out_(out), errors_(errors), terminal_(terminal), columns_(columns)
 {
 }
 
@@ -50,6 +50,20 @@ void CommandLineOutput::line(const std::string& text)
         std::fputs(bar_.c_str(), out_);
     }
     std::fflush(out_);
+}
+
+void CommandLineOutput::errorLine(const std::string& text)
+{
+    const std::string bar = bar_;
+    clearBar();
+    std::fflush(out_);
+    std::fputs((text + "\n").c_str(), errors_);
+    std::fflush(errors_);
+    if (!bar.empty()) {
+        bar_ = bar;
+        std::fputs(bar_.c_str(), out_);
+        std::fflush(out_);
+    }
 }
 
 void CommandLineOutput::endProgress()

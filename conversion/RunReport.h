@@ -36,11 +36,18 @@ std::string RunStatusText(const RunReport& report);
 // final text and the folder watch's status both end with it.
 std::string FailedCountText(const RunReport& report);
 
-// One line per failed file, "path: reason", in the order of the report, then one per handled file
+// One line per failed file, "path: reason", in the order of the report (or SharedFailureText
+// alone, when it has one), then one per handled file
 // whose bitmap was kept ("path: converted, but the bitmap was kept: reason"); empty when there
 // are none. With a limit, at most that many files are listed and a last line counts the rest
 // ("and 3 more.").
 std::string RunFailureLines(const RunReport& report, std::size_t limit = SIZE_MAX);
+
+// When more than one file failed and all for the same cause (the same reason but for the file's
+// own name), one sentence for them all: "Destination folder <folder> does not exist: 31
+// screenshots kept." when the files could not be made in a folder that does not exist, else
+// "31 screenshots kept, all for the same reason: <the first one's reason>". Empty otherwise.
+std::string SharedFailureText(const RunReport& report);
 
 // What is said of a converted file whose bitmap was kept, after its path.
 std::string KeptBitmapText(const std::string& reason);

@@ -46,9 +46,35 @@ ScreenShotWatch::ScreenShotWatch(const ConversionHost& host, TBmpToJpeg& convert
             folders.push_back(folder);
         patterns_[folder].push_back(paths::namePart(mask));
     }
-    watch_ = std::make_unique<FolderWatch>(folders);
+    // Before its first screenshot the game has not made its screenshot folder: the game folder is
+    // watched until it appears. A game folder that does not exist cannot be watched.
+    const std::string gameFolder = paths::withTrailingSeparator(fs::resolve(host.gameFolderText()));
+    if (!fs::directoryExists(folder_) && fs::directoryExists(gameFolder) && folder_.starts_with(gameFolder)) {
+        std::erase(folders, folder_);
+        watch_ = std::make_unique<FolderWatch>(folders);
+        waitForFolder();
+    } else {
+        watch_ = std::make_unique<FolderWatch>(folders);
+    }
     for (const std::string& folder : folders)
         fs::removeAbandonedFiles(folder);
+}
+
+void ScreenShotWatch::waitForFolder()
+{
+    // The deepest folder on the way to the screenshot folder that exists is watched for new folders.
+    std::string existing = folder_;
+    while (!fs::directoryExists(existing))
+        existing = paths::folderPart(existing.substr(0, existing.size() - 1));
+    if (existing == folder_) {
+        watch_->add(folder_);
+        waitingForFolder_ = false;
+        return;
+    }
+    if (existing != watchedForFolder_)
+        watch_->add(existing, /*newFolders=*/true);
+    watchedForFolder_ = existing;
+    waitingForFolder_ = true;
 }
 
 ScreenShotWatch::~ScreenShotWatch() = default;
@@ -77,7 +103,15 @@ std::vector<std::string> ScreenShotWatch::candidates(const std::vector<FolderEve
             folderGone_ = true;
             break;
         }
-        if (event.kind == FolderEvent::Kind::Overflow) {
+        if (event.kind == FolderEvent::Kind::FolderMade) {
+            if (!waitingForFolder_)
+                continue;
+            waitForFolder();
+            if (waitingForFolder_)
+                continue;
+            // The screenshot folder is here: what the game wrote before the watch took it is listed.
+        }
+        if (event.kind == FolderEvent::Kind::Overflow || event.kind == FolderEvent::Kind::FolderMade) {
             // Events were lost: every screenshot in the folders is looked at, as a run would.
             for (const auto& [folder, masks] : patterns_)
                 for (const std::string& mask : masks)
@@ -115,14 +149,32 @@ std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleEvents(const std::f
 
 std::string ScreenShotWatch::statusText() const
 {
-    const std::string text = "Watching " + folder_ + ": " + std::to_string(report_.handled) + " converted";
+    const std::string text = "Watching " + folder_ +
+                             (waitingForFolder_ ? " (the game makes it with its first screenshot)" : "") + ": " +
+                             std::to_string(report_.handled) + " converted";
     // Like the run's final text: a sentence, then " n failed." when files failed.
     return report_.failures.empty() ? text : text + "." + FailedCountText(report_);
+}
+
+std::string ScreenShotWatch::stoppedText() const
+{
+    return "Stopped w" + statusText().substr(1);
 }
 
 std::string WatchGoneText(const std::string& folder)
 {
     return "Stopped watching " + folder + ": the folder is gone.";
+}
+
+std::string MissingScreenShotFolderText(const ConversionHost& host)
+{
+    const std::string folder = ScreenShotWatch::folderFor(host);
+    if (fs::directoryExists(folder))
+        return {};
+    std::string text = "The screenshot folder " + folder + " does not exist: check the game folder and the edition";
+    if (const Edition* edition = editionAt(host.gameEdition()))
+        text += " (" + std::string(edition->caption) + ")";
+    return text + ".";
 }
 
 } // namespace pelmorra

@@ -24,8 +24,9 @@ class TBmpToJpeg;
 // renamed within the folder from another screenshot name (as a move in place does) is not new.
 class ScreenShotWatch {
 public:
-    // Reads the game folder and the edition now. Throws pelmorra::Error when the screenshot folder
-    // cannot be watched (it does not exist).
+    // Reads the game folder and the edition now. A screenshot folder that the game has not made
+    // yet is waited for (its game folder is watched until it appears). Throws pelmorra::Error when
+    // the game folder does not exist or a folder cannot be watched.
     ScreenShotWatch(const ConversionHost& host, TBmpToJpeg& converter);
     ~ScreenShotWatch();
 
@@ -55,10 +56,15 @@ public:
     // "Watching <folder>: n converted"; when files failed, "Watching <folder>: n converted. k failed."
     // (the run's failure rule).
     std::string statusText() const;
+    // What is said once the watch is turned off: "Stopped watching <folder>: n converted", with
+    // the failures as in statusText.
+    std::string stoppedText() const;
 
 private:
     // The screenshots the events name, in their order; every one in the folders after an overflow.
     std::vector<std::string> candidates(const std::vector<FolderEvent>& events);
+    // Watches the screenshot folder when it exists, else the deepest folder on its way for new folders.
+    void waitForFolder();
     bool isScreenShotName(const std::string& folder, const std::string& name) const;
 
     const ConversionHost& host_;
@@ -67,10 +73,18 @@ private:
     std::map<std::string, std::vector<std::string>> patterns_; // watched folder -> name masks
     std::unique_ptr<FolderWatch> watch_;
     bool folderGone_ = false;
+    bool waitingForFolder_ = false; // the screenshot folder does not exist yet
+    std::string watchedForFolder_;  // the folder watched for it meanwhile
     RunReport report_;
 };
 
 // "Stopped watching <folder>: the folder is gone."
 std::string WatchGoneText(const std::string& folder);
+
+// When the screenshot folder of the host's game folder and edition does not exist (a game folder
+// or edition chosen wrong, or the screenshot folder itself given as the game folder), what is said
+// after a run's final text: "The screenshot folder <folder> does not exist: check the game folder
+// and the edition (Unreal Tournament 2004)."; empty when it exists.
+std::string MissingScreenShotFolderText(const ConversionHost& host);
 
 } // namespace pelmorra

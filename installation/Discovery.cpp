@@ -147,18 +147,22 @@ void ConfirmInstallation(InstallationView& view, ClassesRootRegistry& registry, 
         view.setConversionMode(0);
 }
 
+bool FindInstallation(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives,
+                      const DiscoveryPlaces& places)
+{
+    if (LocateInstallation(view, registry, drives))
+        return true;
+    const std::vector<std::string> further = FurtherInstallations(view.edition(), places);
+    if (further.empty())
+        return false;
+    view.setGameFolderText(further.front());
+    return true;
+}
+
 void SearchButtonClick(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives,
                        Dialogs& dialogs, const DiscoveryPlaces& places)
 {
-    bool found = LocateInstallation(view, registry, drives);
-    if (!found) {
-        const std::vector<std::string> further = FurtherInstallations(view.edition(), places);
-        if (!further.empty()) {
-            view.setGameFolderText(further.front());
-            found = true;
-        }
-    }
-    if (found) {
+    if (FindInstallation(view, registry, drives, places)) {
         view.setDestinationText(paths::withTrailingSeparator(view.gameFolderText()) + "ScreenShots" +
                                 paths::kSeparator);
     } else {

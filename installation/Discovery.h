@@ -39,6 +39,11 @@ bool LocateInstallation(InstallationView& view, ClassesRootRegistry& registry, c
 void ConfirmInstallation(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives,
                          Dialogs& dialogs, bool settingsFileExisted, const DiscoveryPlaces& places = {});
 
+// Looks up the selected edition (LocateInstallation), and when that finds nothing takes the first
+// further installation. On success writes the game folder text and returns true.
+bool FindInstallation(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives,
+                      const DiscoveryPlaces& places = {});
+
 // The Search button: looks up the selected edition, and when that finds nothing takes the first
 // further installation; on success the destination becomes the game folder's ScreenShots
 // sub-folder, otherwise an information box says nothing was found.

@@ -29,7 +29,7 @@ bool isAbsolute(const std::string& path)
 
 std::string ChooseSettingsFile(const SettingsPlaceFacts& facts)
 {
-    if (facts.folderWritable || facts.fileExists)
+    if (!facts.installed && (facts.folderWritable || facts.fileExists))
         return facts.besideExecutable;
     std::string config;
     if (isAbsolute(facts.xdgConfigHome))
@@ -50,6 +50,7 @@ std::string SettingsFileLocation(const std::string& executablePath)
     facts.fileExists = fs::fileExists(facts.besideExecutable);
     facts.xdgConfigHome = environment("XDG_CONFIG_HOME");
     facts.home = environment("HOME");
+    facts.installed = fs::fileExists(ReadmeInstalled(executablePath));
     return ChooseSettingsFile(facts);
 }
 

@@ -2,10 +2,11 @@
 
 #include <string>
 
-// Where the program keeps its own files: the settings file and the readme. A copy in a game's
-// folder keeps both beside its executable; an installed copy (in /usr or /usr/local, where a
-// player cannot write) keeps its settings in the player's configuration folder and finds its
-// readme in the installed documentation folder.
+// Where the program keeps its own files: the settings file and the readme. A portable copy (an
+// unpacked folder, a copy in a game's folder) keeps both beside its executable; an installed copy
+// (installed under a prefix: /usr, /usr/local, ~/.local) keeps its settings in the configuration
+// folder of whoever runs it, root included, and finds its readme in the installed documentation
+// folder.
 namespace pelmorra {
 
 // What decides where the settings file lives.
@@ -19,11 +20,16 @@ struct SettingsPlaceFacts {
     // $XDG_CONFIG_HOME and $HOME; empty when unset.
     std::string xdgConfigHome;
     std::string home;
+    // Whether the executable is an installed copy: its installed readme lies beside its folder
+    // (<prefix>/share/doc/pelmorra/ for <prefix>/bin/).
+    bool installed = false;
 };
 
-// The settings file beside the executable when its folder is writable or already holds the file;
-// otherwise the same file name in <config>/Pelmorra/, where <config> is $XDG_CONFIG_HOME when that
-// is an absolute path, else ~/.config. Without any configuration folder it stays beside the
+// For an installed copy, always the file name in <config>/Pelmorra/, where <config> is
+// $XDG_CONFIG_HOME when that is an absolute path, else ~/.config: a file beside an installed
+// executable (one that root wrote into /usr/bin, say) is never used. For a portable copy, the
+// settings file beside the executable when its folder is writable or already holds the file,
+// otherwise the one in <config>/Pelmorra/. Without any configuration folder it stays beside the
 // executable (and saving then reports that it cannot write there).
 std::string ChooseSettingsFile(const SettingsPlaceFacts& facts);
 

@@ -23,6 +23,7 @@ public:
     Answer confirm(const std::string&) override { return Answer::None; }
     void error(const std::string&) override {}
     void information(const std::string&) override {}
+    void list(const std::string&) override {}
     void errorReport(const std::string&) override {}
     std::optional<std::string> pickFolder(const std::string&) override { return std::nullopt; }
 };

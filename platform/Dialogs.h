@@ -19,6 +19,9 @@ public:
     virtual void error(const std::string& text) = 0;
     // Information box: titled with the application title, no icon, OK.
     virtual void information(const std::string& text) = 0;
+    // A long text to read and copy (a run's failures): titled with the application title, the
+    // text in a read-only box that scrolls, the window no larger than the screen, OK.
+    virtual void list(const std::string& text) = 0;
     // Default error report for an error that escaped a handler: application title, error icon, OK.
     // The text arrives finished (see errorReportText).
     virtual void errorReport(const std::string& text) = 0;

@@ -14,6 +14,7 @@ struct FolderEvent {
         MovedIn,    // an entry was moved (or renamed) into the folder
         FolderGone, // the folder itself was deleted, moved away or unmounted
         Overflow,   // the kernel dropped events (too many at once): look at the folders anew
+        FolderMade, // a folder was made in (or moved into) a folder watched for new folders
     };
     Kind kind = Kind::Written;
     std::string folder;                     // the watched folder, as given, ending in the separator
@@ -33,6 +34,10 @@ public:
     ~FolderWatch();
     FolderWatch(const FolderWatch&) = delete;
     FolderWatch& operator=(const FolderWatch&) = delete;
+
+    // Also watches this folder, on the same handle; with newFolders, only for folders made in it
+    // (FolderMade). Throws like the constructor.
+    void add(const std::string& folder, bool newFolders = false);
 
     // A descriptor that is readable while events are waiting.
     int handle() const;

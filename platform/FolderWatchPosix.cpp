@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -17,25 +18,56 @@ namespace pelmorra {
 struct FolderWatch::Impl {
     int handle = -1;
     std::map<int, std::string> folders; // watch descriptor -> folder
+    std::set<int> forNewFolders;        // the watches that report folders made in them only
 };
+
+namespace {
+// strerror_r comes in a GNU and an XSI flavour; these two overloads take whichever is declared.
+[[maybe_unused]] const char* reasonText(int /*xsiResult*/, const char* buffer)
+{
+    return buffer;
+}
+[[maybe_unused]] const char* reasonText(const char* gnuResult, const char* /*buffer*/)
+{
+    return gnuResult;
+}
+
+std::string reasonOf(int error, std::array<char, 256>& buffer)
+{
+    return reasonText(strerror_r(error, buffer.data(), buffer.size()), buffer.data());
+}
+} // namespace
 
 FolderWatch::FolderWatch(const std::vector<std::string>& folders) : impl_(std::make_unique<Impl>())
 {
     impl_->handle = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (impl_->handle < 0)
         throw Error(std::string("Cannot watch folders: ") + std::strerror(errno));
-    for (const std::string& folder : folders) {
-        // IN_ONLYDIR: a file of the folder's name is refused like a missing folder.
-        const int watch = ::inotify_add_watch(impl_->handle, fs::resolve(folder).c_str(),
-                                              IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE_SELF
-                                                  | IN_MOVE_SELF | IN_ONLYDIR);
-        if (watch < 0) {
-            const int error = errno;
-            ::close(impl_->handle);
-            throw Error("Cannot watch \"" + folder + "\": " + std::strerror(error));
-        }
-        impl_->folders[watch] = folder;
+    try {
+        for (const std::string& folder : folders)
+            add(folder);
+    } catch (...) {
+        ::close(impl_->handle);
+        throw;
     }
+}
+
+void FolderWatch::add(const std::string& folder, bool newFolders)
+{
+    // IN_ONLYDIR: a file of the folder's name is refused like a missing folder.
+    const std::uint32_t mask =
+        newFolders ? IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR
+                   : IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+    const int watch = ::inotify_add_watch(impl_->handle, fs::resolve(folder).c_str(), mask);
+    if (watch < 0) {
+        std::array<char, 256> reason{};
+        throw Error("Cannot watch \"" + folder + "\": " + reasonOf(errno, reason));
+    }
+    impl_->folders[watch] = folder;
+    if (newFolders)
+        impl_->forNewFolders.insert(watch);
+    else
+        impl_->forNewFolders.erase(watch);
 }
 
 FolderWatch::~FolderWatch()
@@ -81,6 +113,11 @@ std::vector<FolderEvent> FolderWatch::takeEvents()
             if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED)) {
                 events.push_back({FolderEvent::Kind::FolderGone, folder->second, {}, std::nullopt});
                 impl_->folders.erase(folder);
+                continue;
+            }
+            if (impl_->forNewFolders.contains(event.wd)) {
+                if ((event.mask & IN_ISDIR) && (event.mask & (IN_CREATE | IN_MOVED_TO)))
+                    events.push_back({FolderEvent::Kind::FolderMade, folder->second, name, std::nullopt});
                 continue;
             }
             if (event.mask & IN_ISDIR)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -84,6 +85,16 @@ bool WaitUntilReadable(std::initializer_list<int> handles, int timeoutMillisecon
 bool StandardOutputIsTerminal()
 {
     return ::isatty(STDOUT_FILENO) == 1;
+}
+
+std::string MissingDisplayReason()
+{
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return {};
+    }
+    return "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
 }
 
 int TerminalColumns()

@@ -406,6 +406,11 @@ void TFormMain::ConvertScreenShots()
     if (watchNotifier_ && runsInProgress_ == 0)
         watchNotifier_->setEnabled(true);
     showRunFailures(report);
+    // Nothing listed because nothing is where the game folder and edition point: said after the final text.
+    if (report.listed == 0 && runsInProgress_ == 0) {
+        if (const std::string missing = MissingScreenShotFolderText(*view_); !missing.empty())
+            StatusBar1->setText(StatusBar1->text() + QLatin1Char(' ') + toQt(missing));
+    }
 }
 
 void TFormMain::showRunFailures(const RunReport& report)
@@ -421,14 +426,17 @@ void TFormMain::showFailures(const RunReport& report, const std::string& headlin
         return;
     }
     const std::string lines = RunFailureLines(report, kFailuresShown);
-    runFailures_ = headline + "\n\n" + lines;
+    // The window lists every file; the tooltip, which cannot scroll, the first few.
+    runFailures_ = headline + "\n\n" + RunFailureLines(report);
+    if (!report.failures.empty())
+        runFailures_ += "\n\nThe bitmaps of the files that failed were kept where they were.";
     StatusBar1->setToolTip(toQt(lines + "\n\nDouble-click for this list in a window."));
 }
 
 void TFormMain::StatusBar1DblClick()
 {
     if (!runFailures_.empty())
-        services_.dialogs.information(runFailures_);
+        services_.dialogs.list(runFailures_);
 }
 
 void TFormMain::RadioGroupOptionClick()
@@ -524,7 +532,7 @@ void TFormMain::miWatchFolderClick()
     if (miWatchFolder->isChecked())
         startWatch();
     else
-        stopWatch(watch_ ? "Stopped watching " + watch_->folder() : std::string());
+        stopWatch(watch_ ? watch_->stoppedText() : std::string());
 }
 
 std::string TFormMain::watchedFolder() const

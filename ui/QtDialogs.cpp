@@ -14,7 +14,11 @@
 #include <QTimer>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
@@ -155,6 +159,32 @@ void QtDialogs::information(const std::string& text)
 {
     QMessageBox box(QMessageBox::NoIcon, title_, toQt(text), QMessageBox::Ok, dialogParent());
     box.exec();
+}
+
+void QtDialogs::list(const std::string& text)
+{
+    QDialog dialog(dialogParent());
+    dialog.setWindowTitle(title_);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* view = new QPlainTextEdit(toQt(text), &dialog);
+    view->setReadOnly(true); // selectable and copyable all the same
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(view);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    // As large as the text asks for, but never beyond the screen: the box scrolls instead.
+    const QFontMetrics metrics(view->font());
+    QSize wanted(0, 0);
+    for (const QString& line : toQt(text).split(QLatin1Char('\n')))
+        wanted.setWidth(std::max(wanted.width(), metrics.horizontalAdvance(line)));
+    wanted.setHeight(metrics.lineSpacing() * (static_cast<int>(toQt(text).count(QLatin1Char('\n'))) + 2));
+    wanted += QSize(60, 60 + buttons->sizeHint().height());
+    const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() * 4 / 5 : QSize(800, 600);
+    dialog.resize(std::clamp(wanted.width(), 320, std::max(320, room.width())),
+                  std::clamp(wanted.height(), 160, std::max(160, room.height())));
+    dialog.exec();
 }
 
 void QtDialogs::errorReport(const std::string& text)

@@ -20,6 +20,7 @@ public:
     Answer confirm(const std::string& text) override;
     void error(const std::string& text) override;
     void information(const std::string& text) override;
+    void list(const std::string& text) override;
     void errorReport(const std::string& text) override;
     std::optional<std::string> pickFolder(const std::string& startFolder) override;
 

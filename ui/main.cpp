@@ -2,6 +2,7 @@
 #include "installation/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
+#include "platform/Terminal.h"
 #include "platform/WinePrefix.h"
 #include "ui/FormAbout.h"
 #include "ui/FormMain.h"
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -45,6 +48,15 @@ int main(int argc, char* argv[])
     // touched, so it runs without a display. Without arguments it is the window.
     if (argc > 1)
         return pelmorra::RunCommandLine(argc, argv);
+    // Qt would abort without a display; the player is told what works instead.
+    if (const std::string reason = pelmorra::MissingDisplayReason(); !reason.empty()) {
+        const std::string name = std::filesystem::path(argc > 0 ? argv[0] : "Pelmorra").filename().string();
+        std::fprintf(stderr,
+                     "%s: %s, so the window cannot open.\n"
+                     "%s --convert converts the screenshots without a window; %s --help tells more.\n",
+                     name.c_str(), reason.c_str(), name.c_str(), name.c_str());
+        return 2;
+    }
 
     PelmorraApplication app(argc, argv);
     pelmorra::InstallFontSubstitutions();

@@ -157,8 +157,41 @@ TEST_F(CommandLine, AFailedFileGivesExitStatusOneAndSaysWhy)
     EXPECT_EQ(run({QStringLiteral("--convert")}), 1);
 
     EXPECT_EQ(lines().back(), "Converted 1 of 2 files. 1 failed.");
-    EXPECT_NE(out.find("Failed " + shots() + "Shot00002.bmp: "), std::string::npos) << out;
+    EXPECT_EQ(err.rfind("Failed " + shots() + "Shot00002.bmp: ", 0), 0u) << "failures go to the error output: " << err;
+    EXPECT_EQ(out.find("Failed"), std::string::npos) << out;
     EXPECT_EQ(names(shots()), (Names{"Shot00001.jpg", "Shot00002.bmp"}));
+}
+
+TEST_F(CommandLine, FailuresOfOneCauseAreSaidOnce)
+{
+    settings("");
+    screenshot("Shot00001.bmp");
+    screenshot("Shot00002.bmp");
+    screenshot("Shot00003.bmp");
+
+    EXPECT_EQ(run({QStringLiteral("--convert"), QStringLiteral("--option"), QStringLiteral("1"),
+                   QStringLiteral("--destination"), QString::fromStdString(root / "missing")}),
+              1);
+
+    EXPECT_EQ(lines(), Names{"Converted 0 of 3 files. 3 failed."});
+    const std::size_t firstLineEnd = err.find('\n');
+    EXPECT_EQ(err.rfind("Failed ", 0), 0u) << err;
+    EXPECT_EQ(err.substr(firstLineEnd + 1),
+              "Destination folder " + root / "missing/" + " does not exist: 3 screenshots kept.\n");
+}
+
+TEST_F(CommandLine, AScreenshotFolderThatDoesNotExistIsSaidSo)
+{
+    settings("");
+    // The screenshot folder given as the game folder: an easy mistake.
+    EXPECT_EQ(run({QStringLiteral("--convert"), QStringLiteral("--game-dir"), QString::fromStdString(shots())}), 0);
+    EXPECT_EQ(lines(), Names{"Converted 0 of 0 files."});
+    EXPECT_EQ(err.rfind("The screenshot folder " + shots() +
+                            "ScreenShots/ does not exist: check the game folder and "
+                            "the edition (",
+                        0),
+              0u)
+        << err;
 }
 
 struct BadStart {
@@ -184,17 +217,46 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadStart{"UnknownOption", {QStringLiteral("--convert"), QStringLiteral("--fast")}, "Usage: Pelmorra --convert"},
         BadStart{"NoConvert", {QStringLiteral("--watch")}, "--convert is missing"},
-        BadStart{"BadEdition", {QStringLiteral("--convert"), QStringLiteral("--edition"), QStringLiteral("7")}, "Usage:"},
-        BadStart{"MissingGameFolder", {QStringLiteral("--convert"), QStringLiteral("--game-dir"), QStringLiteral("/no/such/game")},
+        BadStart{
+            "BadEdition", {QStringLiteral("--convert"), QStringLiteral("--edition"), QStringLiteral("7")}, "Usage:"},
+        BadStart{"MissingGameFolder",
+                 {QStringLiteral("--convert"), QStringLiteral("--game-dir"), QStringLiteral("/no/such/game")},
                  "Game folder not found: /no/such/game/"},
-        BadStart{"WatchedFolderMissing", {QStringLiteral("--convert"), QStringLiteral("--watch"), QStringLiteral("--edition"), QStringLiteral("1")},
-                 "Cannot watch"}),
+        BadStart{"WatchedGameFolderMissing",
+                 {QStringLiteral("--convert"), QStringLiteral("--watch"), QStringLiteral("--game-dir"),
+                  QStringLiteral("/no/such/game")},
+                 "Game folder not found: /no/such/game/"}),
     [](const ::testing::TestParamInfo<BadStart>& info) { return std::string(info.param.name); });
 
 TEST_F(CommandLine, WithoutAnySettingsOrGameFolderThereIsNothingToConvert)
 {
     EXPECT_EQ(run({QStringLiteral("--convert")}), 2);
     EXPECT_NE(err.find("No game folder"), std::string::npos) << err;
+    EXPECT_FALSE(entryExists(root / "app/Pelmorra.INI"));
+}
+
+TEST_F(CommandLine, WithoutArgumentsOrADisplayItSaysWhatWorksInstead)
+{
+    EXPECT_EQ(run({}), 2);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err,
+              "Pelmorra: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set), so the window cannot "
+              "open.\nPelmorra --convert converts the screenshots without a window; Pelmorra --help tells more.\n");
+}
+
+// A launch option set up before the window was ever opened: the game is looked for as the
+// Search button does, and the settings file is still not written.
+TEST_F(CommandLine, WithoutAStoredGameFolderItTakesTheFirstOneFound)
+{
+    makeFolder(root / "home/.ut2004");
+    makeFolder(root / "home/.ut2004/ScreenShots");
+    writeScreenshot(root / "home/.ut2004/ScreenShots/Shot00001.bmp");
+
+    EXPECT_EQ(run({QStringLiteral("--convert")}), 0) << err;
+
+    EXPECT_EQ(err, "No game folder in the settings: using " + root / "home/.ut2004/" + ", the first one found.\n");
+    EXPECT_EQ(lines().back(), "Converted 1 of 1 files.");
+    EXPECT_EQ(names(root / "home/.ut2004/ScreenShots"), Names{"Shot00001.jpg"});
     EXPECT_FALSE(entryExists(root / "app/Pelmorra.INI"));
 }
 
@@ -227,6 +289,24 @@ TEST_F(CommandLine, WatchConvertsNewShotsUntilTerminatedAndEndsCleanly)
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_EQ(lines().back(), "Watching " + shots() + ": 1 converted");
     EXPECT_EQ(names(shots()), (Names{"Shot00001.jpg", "Shot00002.jpg"}));
+}
+
+// On a fresh install the game makes its screenshot folder with the first screenshot.
+TEST_F(CommandLine, WatchWaitsForTheScreenshotFolderToAppear)
+{
+    settings("");
+    std::filesystem::remove(shots());
+    process.setArguments({QStringLiteral("--convert"), QStringLiteral("--watch")});
+    process.start();
+    ASSERT_TRUE(outputShows("Watching " + shots() + " (the game makes it with its first screenshot): 0 converted\n"))
+        << out << process.readAllStandardError().toStdString();
+
+    makeFolder(shots());
+    writeScreenshot(shots() + "Shot00001.bmp");
+    ASSERT_TRUE(outputShows("Converted " + shots() + "Shot00001.bmp -> " + shots() + "Shot00001.jpg\n")) << out;
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
+    EXPECT_EQ(process.exitCode(), 0);
 }
 
 TEST_F(CommandLine, WatchEndsWhenTheFolderIsRemoved)
@@ -324,10 +404,14 @@ TEST_F(CommandLine, AKilledRunLeavesNoBrokenJpegAndTheNextRunFinishes)
 
     out.clear();
     EXPECT_EQ(run({QStringLiteral("--convert")}), 0) << err;
+    // Every bitmap is converted now; one killed after its JPEG was named but before it was deleted
+    // was converted again, under the next free name.
     const Names left = names(shots());
-    EXPECT_EQ(left.size(), std::size_t{kShots});
-    for (const std::string& name : left)
-        EXPECT_TRUE(name.ends_with(".jpg") && name.find('_') == std::string::npos) << name;
+    EXPECT_GE(left.size(), std::size_t{kShots});
+    for (const std::string& name : left) {
+        EXPECT_TRUE(name.ends_with(".jpg")) << name;
+        EXPECT_TRUE(decodeJpeg(readBytes(shots() + name)).endsWithEoi) << name;
+    }
 }
 
 TEST_F(CommandLine, AStoppedRunSaysWhatIsLeftAndExitsWithStatusThree)
@@ -354,9 +438,12 @@ TEST_F(CommandLine, AStoppedRunSaysWhatIsLeftAndExitsWithStatusThree)
         << err;
 }
 
-TEST_F(CommandLine, AClosedTerminalEndsAWatchLikeCtrlC)
+// The last line also says what is left for a later run: here a shot that never became complete.
+TEST_F(CommandLine, AClosedTerminalEndsAWatchLikeCtrlCAndSaysWhatIsLeft)
 {
     settings("");
+    const std::vector<std::uint8_t> bytes = makeBitmap(photoLikePicture(64, 48, 1));
+    writeFile(shots() + "Shot00001.bmp", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 100));
     process.setArguments({QStringLiteral("--convert"), QStringLiteral("--watch")});
     process.start();
     ASSERT_TRUE(outputShows("Watching " + shots() + ": 0 converted\n")) << out;
@@ -367,7 +454,8 @@ TEST_F(CommandLine, AClosedTerminalEndsAWatchLikeCtrlC)
 
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(lines().back(), "Watching " + shots() + ": 0 converted");
+    EXPECT_EQ(lines().back(), "Watching " + shots() +
+                                  ": 0 converted. 1 screenshot is still waiting: Pelmorra --convert converts them.");
 }
 
 // A shot the game is still writing when the watch starts is the watch's to convert once it is

@@ -179,9 +179,9 @@ TEST_F(Watching, TheFolderRemovedEndsTheWatch)
     EXPECT_EQ(WatchGoneText(watch->folder()), "Stopped watching " + shots() + ": the folder is gone.");
 }
 
-TEST_F(RunFixture, AMissingScreenshotFolderCannotBeWatched)
+TEST_F(RunFixture, AMissingGameFolderCannotBeWatched)
 {
-    host.edition = 1; // system/ does not exist below the game folder
+    host.gameFolder = root / "nowhere";
     EXPECT_THROW(ScreenShotWatch(host, converter), Error);
 }
 

@@ -41,6 +41,18 @@ TEST(SettingsPlace, BesideTheExecutableUnlessItsFolderIsClosedAndHoldsNoFile)
     EXPECT_EQ(ChooseSettingsFile({"/usr/bin/MY.TOOL.INI", false, false, "/c", ""}), "/c/Pelmorra/MY.TOOL.INI");
 }
 
+// An installed copy never reads or writes beside itself, however writable its folder (root's)
+// and whatever file lies there (root's, from an earlier start).
+TEST(SettingsPlace, AnInstalledCopyKeepsThemInTheConfigurationFolderForEveryUser)
+{
+    const std::string beside = "/usr/bin/Pelmorra.INI";
+    for (const bool writable : {false, true})
+        for (const bool exists : {false, true})
+            EXPECT_EQ(ChooseSettingsFile({beside, writable, exists, "", "/root", true}),
+                      "/root/.config/Pelmorra/Pelmorra.INI")
+                << writable << exists;
+}
+
 // Sets an environment variable for the life of the object.
 class ScopedEnvironment {
 public:

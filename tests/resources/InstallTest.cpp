@@ -109,6 +109,21 @@ TEST_F(InstalledTree, InstalledProgramFindsTheInstalledReadme)
               stdfs::weakly_canonical(at(std::string(PELMORRA_DOCDIR) + "/Pelmorra.txt")));
 }
 
+// The installed tree here is writable, as /usr/bin is for root: the settings still go to the
+// configuration folder, never beside the installed program.
+TEST_F(InstalledTree, InstalledProgramKeepsItsSettingsInTheConfigurationFolder)
+{
+    const std::string executable = at(std::string(PELMORRA_BINDIR) + "/Pelmorra");
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_CONFIG_HOME", "/home/player/.config", 1);
+    EXPECT_EQ(SettingsFileLocation(executable), "/home/player/.config/Pelmorra/Pelmorra.INI");
+    if (old)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+}
+
 TEST_F(InstalledTree, DesktopEntryAndMetainfoPassTheirValidators)
 {
     const std::string desktopValidator = findOnPath("desktop-file-validate");

@@ -22,7 +22,7 @@ namespace pelmorra::test {
 // questions, registry reads, update checks.
 using EventLog = std::vector<std::string>;
 
-// Records every box in order as "kind: text" ("confirm: ...", "error: ...", "information: ...",
+// Records every box in order as "kind: text" ("confirm: ...", "error: ...", "information: ...", "list: ...",
 // "report: ...", "picker") and answers questions.
 //
 // Unscripted (the default): confirmations take `answers` in order, then `defaultAnswer`; the
@@ -75,6 +75,7 @@ public:
     }
     void error(const std::string& text) override { box("error", text); }
     void information(const std::string& text) override { box("information", text); }
+    void list(const std::string& text) override { box("list", text); }
     void errorReport(const std::string& text) override { box("report", text); }
     std::optional<std::string> pickFolder(const std::string& startFolder) override
     {

@@ -84,7 +84,8 @@ TEST_F(MainWindow, AFailedFileIsCountedAndItsReasonShownFromTheStatusBar)
 
     QTest::mouseDClick(form.StatusBar1, Qt::LeftButton);
     EXPECT_EQ(dialogs.shown,
-              std::vector<std::string>({"information: Converted 2 of 3 files. 1 failed.\n\n" + failure}));
+              std::vector<std::string>({"list: Converted 2 of 3 files. 1 failed.\n\n" + failure +
+                                        "\n\nThe bitmaps of the files that failed were kept where they were."}));
 
     // The next run over good files clears the failures away.
     QFile::remove(QString::fromStdString(broken));
@@ -93,6 +94,34 @@ TEST_F(MainWindow, AFailedFileIsCountedAndItsReasonShownFromTheStatusBar)
     EXPECT_EQ(form.StatusBar1->toolTip(), QString());
     QTest::mouseDClick(form.StatusBar1, Qt::LeftButton);
     EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+// Every failure reaches the list, not only the few the tooltip shows; a cause that all of them
+// share is said once.
+TEST_F(MainWindow, TheFailureListHoldsEveryFailureOrTheirSharedCauseOnce)
+{
+    TFormMain& form = windowOverGame(0);
+    for (int i = 1; i <= 25; ++i)
+        writeFile(path(QStringLiteral("game/ScreenShots/Shot%1.bmp").arg(i, 5, 10, QLatin1Char('0'))),
+                  i % 2 ? std::string("BM too short") : std::string(200, 'x'));
+    form.ButtonConvert->click();
+    QTest::mouseDClick(form.StatusBar1, Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(std::count(dialogs.shown[0].begin(), dialogs.shown[0].end(), '\n'), 2 + 24 + 2) << dialogs.shown[0];
+
+    // Into a destination that does not exist: one sentence for all of them.
+    dialogs.shown.clear();
+    form.RadioGroupOption->setItemIndex(1);
+    form.EditDropDirectory->setText(QString::fromStdString(path(QStringLiteral("missing"))));
+    for (int i = 1; i <= 25; ++i)
+        writeBitmap(path(QStringLiteral("game/ScreenShots/Shot%1.bmp").arg(i, 5, 10, QLatin1Char('0'))));
+    form.ButtonConvert->click();
+    QTest::mouseDClick(form.StatusBar1, Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0], "list: Converted 0 of 25 files. 25 failed.\n\nDestination folder " +
+                                    path(QStringLiteral("missing/")) +
+                                    " does not exist: 25 screenshots kept.\n\nThe bitmaps of the files that "
+                                    "failed were kept where they were.");
 }
 
 TEST_F(MainWindow, EnterWithModifiersOrOnAPushButtonDoesNotStartARun)
@@ -156,9 +185,18 @@ TEST_F(MainWindow, ARunOverNothingStillNormalisesBothFolderTexts)
 
     form.ButtonConvert->click();
 
-    EXPECT_EQ(form.statusText(), QStringLiteral("Converted 0 of 0 files."));
+    // The final text, then why nothing was listed: the folder the run looked in does not exist.
+    EXPECT_EQ(form.statusText(), QStringLiteral("Converted 0 of 0 files. The screenshot folder %1 does not exist: "
+                                                "check the game folder and the edition (%2).")
+                                     .arg(QString::fromStdString(path(QStringLiteral("empty/system/"))),
+                                          form.RadioGroupVersion->itemText(form.RadioGroupVersion->itemIndex())));
     EXPECT_EQ(form.EditUTDir->text().toStdString(), path(QStringLiteral("empty/")));
     EXPECT_EQ(form.EditDropDirectory->text(), QStringLiteral("/"));
+
+    // An existing screenshot folder without shots gives the final text alone.
+    QDir(root()).mkpath(QStringLiteral("empty/system"));
+    form.ButtonConvert->click();
+    EXPECT_EQ(form.statusText(), QStringLiteral("Converted 0 of 0 files."));
 }
 
 TEST_F(MainWindow, TheOptionDecidesWhetherTheDestinationCanBeUsed)

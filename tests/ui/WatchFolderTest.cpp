@@ -92,7 +92,14 @@ TEST_F(WatchFolder, AFailedScreenshotIsCountedAndListedLikeARunsFailures)
     EXPECT_TRUE(form.StatusBar1->toolTip().contains(QString::fromStdString(game + "ScreenShots/Shot00001.bmp")));
     form.StatusBar1DblClick();
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].rfind("information: " + expected.toStdString() + "\n\n", 0), 0u) << dialogs.shown[0];
+    EXPECT_EQ(dialogs.shown[0].rfind("list: " + expected.toStdString() + "\n\n", 0), 0u) << dialogs.shown[0];
+
+    // Turned off, the watch's count and failures stay in the status bar and its list.
+    form.miWatchFolder->setChecked(false);
+    EXPECT_EQ(
+        form.statusText(),
+        QStringLiteral("Stopped watching %1ScreenShots/: 0 converted. 1 failed.").arg(QString::fromStdString(game)));
+    EXPECT_TRUE(form.StatusBar1->toolTip().contains(QString::fromStdString(game + "ScreenShots/Shot00001.bmp")));
 }
 
 TEST_F(WatchFolder, TurnedOffNothingMoreIsConverted)
@@ -100,7 +107,8 @@ TEST_F(WatchFolder, TurnedOffNothingMoreIsConverted)
     TFormMain& form = watchingWindow();
     form.miWatchFolder->setChecked(false);
     EXPECT_EQ(form.watchedFolder(), "");
-    EXPECT_EQ(form.statusText(), QStringLiteral("Stopped watching %1ScreenShots/").arg(QString::fromStdString(game)));
+    EXPECT_EQ(form.statusText(),
+              QStringLiteral("Stopped watching %1ScreenShots/: 0 converted").arg(QString::fromStdString(game)));
     writeBitmap(game + "ScreenShots/Shot00001.bmp");
     QCoreApplication::processEvents();
     EXPECT_EQ(filesIn(QStringLiteral("game/ScreenShots")), QStringList{QStringLiteral("Shot00001.bmp")});
@@ -122,10 +130,28 @@ TEST_F(WatchFolder, FollowsTheEditionAndTheGameFolder)
     ASSERT_TRUE(eventually([&] { return filesIn(QStringLiteral("other/system")) == QStringList{QStringLiteral("Shot00001.jpg")}; }));
 }
 
-TEST_F(WatchFolder, AGameFolderWithoutAScreenshotFolderEndsTheWatchWithAMessage)
+// Before the first screenshot the game has not made the folder: the watch waits for it.
+TEST_F(WatchFolder, AScreenshotFolderNotMadeYetIsWaitedFor)
 {
     TFormMain& form = watchingWindow();
     form.RadioGroupVersion->setItemIndex(2); // game/system does not exist
+    EXPECT_TRUE(form.miWatchFolder->isChecked());
+    EXPECT_EQ(form.watchedFolder(), game + "system/");
+    EXPECT_EQ(form.statusText(),
+              QStringLiteral("Watching %1system/ (the game makes it with its first screenshot): 0 converted")
+                  .arg(QString::fromStdString(game)));
+
+    QDir(root()).mkpath(QStringLiteral("game/System"));
+    writeBitmap(game + "System/Shot00001.bmp");
+    ASSERT_TRUE(eventually([&] {
+        return filesIn(QStringLiteral("game/System")) == QStringList{QStringLiteral("Shot00001.jpg")};
+    })) << form.statusText().toStdString();
+}
+
+TEST_F(WatchFolder, AGameFolderThatDoesNotExistEndsTheWatchWithAMessage)
+{
+    TFormMain& form = watchingWindow();
+    form.EditUTDir->setText(QString::fromStdString(path(QStringLiteral("nowhere"))));
     EXPECT_FALSE(form.miWatchFolder->isChecked());
     EXPECT_EQ(form.watchedFolder(), "");
     EXPECT_TRUE(form.statusText().startsWith(QStringLiteral("Cannot watch"))) << form.statusText().toStdString();
