@@ -187,7 +187,9 @@ int watchUntilStopped(ScreenShotWatch& watch, CommandLineOutput& output, const S
 {
     output.line(watch.statusText());
     while (!stop.requested()) {
-        WaitUntilReadable({watch.handle(), stop.handle()});
+        // An incomplete file that stops changing is due to be reported even when no event comes.
+        const auto next = watch.nextCheckIn();
+        WaitUntilReadable({watch.handle(), stop.handle()}, next ? static_cast<int>(next->count()) + 1 : -1);
         OutcomePrinter printer(output);
         for (const auto& file : watch.handleEvents([&] { return stop.requested(); }))
             printer.print(file.source, file.outcome);

@@ -92,6 +92,9 @@ bool complete(std::span<const std::uint8_t> start, std::uint64_t length, std::sp
     static constexpr std::array<std::uint8_t, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (length < 2 || start.size() < 2)
         return false;
+    // A writer that puts the header last has written nothing that tells what the file is yet.
+    if (start[0] == 0 && start[1] == 0)
+        return false;
     if (start[0] == 'B' && start[1] == 'M')
         return bitmapComplete(start, length);
     const std::size_t signature = std::min(start.size(), kPngSignature.size());

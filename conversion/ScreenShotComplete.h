@@ -12,6 +12,7 @@ namespace pelmorra {
 //   padding for uncompressed data (some games write 24-bit rows unpadded), the header's image size
 //   for run-length data, and the file size of its file header where that agrees with the rest;
 // - a PNG needs its end chunk (IEND) as its last bytes;
+// - a file that begins with two zero bytes is incomplete (a writer that fills in the header last);
 // - anything else counts as complete, so the converter decides about it as in a run.
 // A file shorter than two bytes is incomplete.
 bool ScreenShotBytesComplete(std::span<const std::uint8_t> bytes);

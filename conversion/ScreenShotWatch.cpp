@@ -8,6 +8,8 @@
 #include "platform/FolderWatch.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
+
 namespace pelmorra {
 
 namespace {
@@ -33,8 +35,8 @@ std::string ScreenShotWatch::folderFor(const ConversionHost& host)
     return folderOf(listingMasks(host).front());
 }
 
-ScreenShotWatch::ScreenShotWatch(const ConversionHost& host, TBmpToJpeg& converter)
-    : host_(host), converter_(converter), folder_(folderFor(host))
+ScreenShotWatch::ScreenShotWatch(const ConversionHost& host, TBmpToJpeg& converter, Clock clock)
+    : host_(host), converter_(converter), folder_(folderFor(host)), clock_(std::move(clock))
 {
     std::vector<std::string> folders;
     for (const std::string& mask : listingMasks(host)) {
@@ -133,18 +135,89 @@ std::vector<std::string> ScreenShotWatch::candidates(const std::vector<FolderEve
 std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleEvents(const std::function<bool()>& stopBefore)
 {
     std::vector<Handled> handled;
-    for (const std::string& source : candidates(watch_->takeEvents())) {
-        // Gone already (handled by a run, or moved on), or not yet all there: its next event decides.
-        if (!ScreenShotFileComplete(source))
-            continue;
+    std::vector<std::string> files = candidates(watch_->takeEvents());
+    // Files left incomplete before are looked at again too: they may be complete now, or have
+    // waited long enough to be reported.
+    for (const auto& [path, waiting] : incomplete_)
+        if (std::find(files.begin(), files.end(), path) == files.end())
+            files.push_back(path);
+    const auto now = clock_();
+    for (const std::string& source : files) {
+        if (!fs::fileExists(source)) {
+            forget(source);
+            continue; // handled by a run, or moved on
+        }
+        if (!ScreenShotFileComplete(source)) {
+            noteIncomplete(source, now);
+            continue; // not yet all there: its next event decides
+        }
         if (stopBefore && stopBefore())
             break;
         Handled file{source, HandleScreenShot(host_, converter_, source)};
-        ++report_.listed;
+        // A file reported incomplete before is counted once: as what became of it now.
+        if (const auto waiting = incomplete_.find(source); waiting != incomplete_.end() && waiting->second.reported)
+            std::erase_if(report_.failures, [&](const RunFailure& failure) { return failure.path == source; });
+        else
+            ++report_.listed;
+        incomplete_.erase(source);
         runsteps::addToReport(report_, source, file.outcome);
         handled.push_back(std::move(file));
     }
     return handled;
+}
+
+void ScreenShotWatch::noteIncomplete(const std::string& source, std::chrono::steady_clock::time_point now)
+{
+    const std::uint64_t size = fs::fileSize(source).value_or(0);
+    auto [entry, isNew] = incomplete_.try_emplace(source, Incomplete{size, now, false});
+    Incomplete& waiting = entry->second;
+    if (!isNew && waiting.size != size) {
+        waiting.size = size; // still being written: the wait starts again
+        waiting.since = now;
+    }
+    if (!waiting.reported && now - waiting.since >= kIncompleteAfter) {
+        waiting.reported = true;
+        ++report_.listed;
+        report_.failures.push_back({source, IncompleteShotText()});
+    }
+}
+
+void ScreenShotWatch::forget(const std::string& source)
+{
+    const auto waiting = incomplete_.find(source);
+    if (waiting == incomplete_.end())
+        return;
+    if (waiting->second.reported) {
+        std::erase_if(report_.failures, [&](const RunFailure& failure) { return failure.path == source; });
+        --report_.listed;
+    }
+    incomplete_.erase(waiting);
+}
+
+std::optional<std::chrono::milliseconds> ScreenShotWatch::nextCheckIn() const
+{
+    std::optional<std::chrono::milliseconds> next;
+    const auto now = clock_();
+    for (const auto& [path, waiting] : incomplete_) {
+        if (waiting.reported)
+            continue;
+        const auto due = std::chrono::duration_cast<std::chrono::milliseconds>(waiting.since + kIncompleteAfter - now);
+        const auto wait = std::max(due, std::chrono::milliseconds(0));
+        if (!next || wait < *next)
+            next = wait;
+    }
+    return next;
+}
+
+std::size_t ScreenShotWatch::incompleteCount() const
+{
+    return incomplete_.size();
+}
+
+std::string IncompleteShotText()
+{
+    return "The file holds less than its header promises and has not changed for 30 seconds: it was kept, "
+           "and is converted once it is complete.";
 }
 
 std::string ScreenShotWatch::statusText() const

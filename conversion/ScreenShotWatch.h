@@ -3,7 +3,10 @@
 #include "conversion/ConversionRun.h"
 #include "conversion/RunReport.h"
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,7 +30,13 @@ public:
     // Reads the game folder and the edition now. A screenshot folder that the game has not made
     // yet is waited for (its game folder is watched until it appears). Throws pelmorra::Error when
     // the game folder does not exist or a folder cannot be watched.
-    ScreenShotWatch(const ConversionHost& host, TBmpToJpeg& converter);
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    ScreenShotWatch(const ConversionHost& host, TBmpToJpeg& converter, Clock clock = std::chrono::steady_clock::now);
+
+    // A file that holds less than its header promises and has not changed for this long (a game
+    // that crashed, a full disk) is counted and listed as incomplete and kept; it is still
+    // converted once it is complete.
+    static constexpr std::chrono::seconds kIncompleteAfter{30};
     ~ScreenShotWatch();
 
     struct Handled {
@@ -43,9 +52,15 @@ public:
     const std::string& folder() const { return folder_; }
     // Readable while events wait; an event loop waits on it.
     int handle() const;
-    // Handles the files of every event waiting now, one by one; stops before the next file when
-    // stopBefore says so. Returns what became of each file handled.
+    // Handles the files of every event waiting now, and the incomplete files waited for, one by
+    // one; stops before the next file when stopBefore says so. Returns what became of each file
+    // handled.
     std::vector<Handled> handleEvents(const std::function<bool()>& stopBefore = {});
+    // When handleEvents should be called again although no event came: an incomplete file is due
+    // to be reported then. Nothing when no file waits for that.
+    std::optional<std::chrono::milliseconds> nextCheckIn() const;
+    // Incomplete files waited for (reported or not).
+    std::size_t incompleteCount() const;
     // A watched folder was deleted or moved away: the watch has ended.
     bool folderGone() const { return folderGone_; }
 
@@ -65,6 +80,14 @@ private:
     std::vector<std::string> candidates(const std::vector<FolderEvent>& events);
     // Watches the screenshot folder when it exists, else the deepest folder on its way for new folders.
     void waitForFolder();
+    void noteIncomplete(const std::string& source, std::chrono::steady_clock::time_point now);
+    void forget(const std::string& source);
+
+    struct Incomplete {
+        std::uint64_t size = 0;
+        std::chrono::steady_clock::time_point since; // unchanged since then
+        bool reported = false;
+    };
     bool isScreenShotName(const std::string& folder, const std::string& name) const;
 
     const ConversionHost& host_;
@@ -76,7 +99,12 @@ private:
     bool waitingForFolder_ = false; // the screenshot folder does not exist yet
     std::string watchedForFolder_;  // the folder watched for it meanwhile
     RunReport report_;
+    Clock clock_;
+    std::map<std::string, Incomplete> incomplete_;
 };
+
+// What is said of a screenshot that stayed incomplete.
+std::string IncompleteShotText();
 
 // "Stopped watching <folder>: the folder is gone."
 std::string WatchGoneText(const std::string& folder);

@@ -30,6 +30,8 @@ struct Resolved {
 // A regular file (not a folder) exists at the path.
 bool fileExists(std::string_view path);
 bool fileExists(Resolved path);
+// The length of the regular file at the path; nothing when there is none.
+std::optional<std::uint64_t> fileSize(std::string_view path);
 // A folder exists at the path (a file of that name does not count).
 bool directoryExists(std::string_view path);
 

@@ -343,6 +343,14 @@ bool fileExists(Resolved path)
     return info && S_ISREG(info->st_mode);
 }
 
+std::optional<std::uint64_t> fileSize(std::string_view path)
+{
+    const auto info = statOf(path);
+    if (!info || !S_ISREG(info->st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(info->st_size);
+}
+
 bool directoryExists(std::string_view path)
 {
     const auto info = statOf(path);

@@ -554,6 +554,11 @@ void TFormMain::startWatch()
         StatusBar1->setText(toQt(error.what()));
         return;
     }
+    if (!watchRecheck_) {
+        watchRecheck_ = new QTimer(this);
+        watchRecheck_->setSingleShot(true);
+        connect(watchRecheck_, &QTimer::timeout, this, [this] { guarded([this] { WatchFolderEvents(); }); });
+    }
     watchNotifier_ = new QSocketNotifier(watch_->handle(), QSocketNotifier::Read, this);
     connect(watchNotifier_, &QSocketNotifier::activated, this, [this] { guarded([this] { WatchFolderEvents(); }); });
     watchNotifier_->setEnabled(runsInProgress_ == 0);
@@ -565,6 +570,8 @@ void TFormMain::stopWatch(const std::string& statusText)
 {
     if (!watch_)
         return;
+    if (watchRecheck_)
+        watchRecheck_->stop();
     delete watchNotifier_;
     watchNotifier_ = nullptr;
     watch_.reset();
@@ -589,15 +596,19 @@ void TFormMain::WatchFolderEvents()
 {
     if (!watch_ || runsInProgress_ > 0)
         return;
+    const std::size_t failedBefore = watch_->failed();
     const auto handled = watch_->handleEvents();
     if (watch_->folderGone()) {
         stopWatch(WatchGoneText(watch_->folder()));
         return;
     }
-    if (!handled.empty()) {
+    if (!handled.empty() || watch_->failed() != failedBefore) {
         StatusBar1->setText(toQt(watch_->statusText()));
         showFailures(watch_->report(), watch_->statusText());
     }
+    // An incomplete file that stops changing is due to be reported even when no event comes.
+    if (const auto next = watch_->nextCheckIn())
+        watchRecheck_->start(static_cast<int>(next->count()) + 1);
 }
 
 bool TFormMain::CheckForUpdate()

@@ -19,6 +19,7 @@ class QLabel;
 class QPushButton;
 class QSocketNotifier;
 class QTimer;
+class QTimer;
 
 namespace pelmorra {
 
@@ -131,6 +132,7 @@ private:
     // The watch exists while the menu item is checked; its notifier rests while a run is going.
     std::unique_ptr<ScreenShotWatch> watch_;
     QSocketNotifier* watchNotifier_ = nullptr;
+    QTimer* watchRecheck_ = nullptr; // wakes the watch for an incomplete file that stopped changing
     int runsInProgress_ = 0;
 };
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -293,6 +294,60 @@ TEST(ScreenShotFiles, AreCheckedForCompletenessWithoutBeingRead)
     EXPECT_FALSE(ScreenShotFileComplete(path));
     std::filesystem::resize_file(path, kSize);
     EXPECT_TRUE(ScreenShotFileComplete(path));
+}
+
+// A shot that stays shorter than its header promises (a crash, a full disk) is reported once it
+// has not changed for a while, and still converted when it grows complete.
+TEST_F(Watching, AShotThatStaysIncompleteIsReportedAsKeptAndConvertedOnceComplete)
+{
+    auto now = std::chrono::steady_clock::time_point{};
+    watch = std::make_unique<ScreenShotWatch>(host, converter, [&now] { return now; });
+    const Bytes bytes = picture();
+    const std::string shot = shots() + "Shot00001.bmp";
+    test::writeFile(shot, Bytes(bytes.begin(), bytes.begin() + 1000));
+
+    EXPECT_TRUE(nextEvents().empty());
+    EXPECT_EQ(watch->incompleteCount(), 1u);
+    ASSERT_TRUE(watch->nextCheckIn());
+    EXPECT_EQ(*watch->nextCheckIn(), std::chrono::milliseconds(ScreenShotWatch::kIncompleteAfter));
+
+    // It grows meanwhile: the wait starts again.
+    now += std::chrono::seconds(20);
+    append(shot, bytes, 1000, 2000);
+    EXPECT_TRUE(nextEvents().empty());
+    now += std::chrono::seconds(20);
+    EXPECT_TRUE(watch->handleEvents().empty());
+    EXPECT_EQ(watch->failed(), 0u);
+
+    now += std::chrono::seconds(11);
+    EXPECT_TRUE(watch->handleEvents().empty());
+    EXPECT_EQ(watch->statusText(), "Watching " + shots() + ": 0 converted. 1 failed.");
+    ASSERT_EQ(watch->report().failures.size(), 1u);
+    EXPECT_EQ(watch->report().failures[0].reason, IncompleteShotText());
+    EXPECT_FALSE(watch->nextCheckIn()) << "reported once";
+    EXPECT_TRUE(test::entryExists(shot));
+
+    append(shot, bytes, 2000, bytes.size());
+    const auto handled = nextEvents();
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(watch->statusText(), "Watching " + shots() + ": 1 converted");
+    EXPECT_EQ(watch->report().listed, 1u);
+    EXPECT_EQ(watch->incompleteCount(), 0u);
+}
+
+// Some writers fill a file with zeros first and write its header last.
+TEST_F(Watching, AShotWhoseHeaderIsWrittenLastIsNotFailedMeanwhile)
+{
+    const Bytes bytes = picture();
+    const std::string shot = shots() + "Shot00001.bmp";
+    test::writeFile(shot, Bytes(bytes.size(), 0));
+    EXPECT_TRUE(nextEvents().empty());
+    EXPECT_EQ(watch->failed(), 0u);
+
+    test::writeFile(shot, bytes);
+    const auto handled = nextEvents();
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_FALSE(handled[0].outcome.failed) << handled[0].outcome.reason;
 }
 
 } // namespace
