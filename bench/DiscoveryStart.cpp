@@ -37,23 +37,26 @@ std::string registryText(std::size_t bytes, const std::string& extra)
             text += extra;
         switch (n % 3) {
         case 0:
-            std::snprintf(line, sizeof line,
-                          "[Software\\\\Classes\\\\CLSID\\\\{%08X-0000-0000-C000-000000000046}\\\\InprocServer32] 1700000000\n"
-                          "#time=1d9a1b2c3d4e5f6\n@=\"C:\\\\windows\\\\system32\\\\ole32.dll\"\n\"ThreadingModel\"=\"Both\"\n\n",
-                          n);
+            std::snprintf(
+                line, sizeof line,
+                "[Software\\\\Classes\\\\CLSID\\\\{%08X-0000-0000-C000-000000000046}\\\\InprocServer32] 1700000000\n"
+                "#time=1d9a1b2c3d4e5f6\n@=\"C:\\\\windows\\\\system32\\\\ole32.dll\"\n\"ThreadingModel\"=\"Both\"\n\n",
+                n);
             break;
         case 1:
-            std::snprintf(line, sizeof line,
-                          "[System\\\\CurrentControlSet\\\\Control\\\\Class\\\\{4d36e968-e325-11ce-bfc1-%012X}] 1700000000\n"
-                          "\"Data\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,\\\n"
-                          "  18,19,1a,1b,1c,1d,1e,1f\n\n",
-                          n);
+            std::snprintf(
+                line, sizeof line,
+                "[System\\\\CurrentControlSet\\\\Control\\\\Class\\\\{4d36e968-e325-11ce-bfc1-%012X}] 1700000000\n"
+                "\"Data\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,\\\n"
+                "  18,19,1a,1b,1c,1d,1e,1f\n\n",
+                n);
             break;
         default:
-            std::snprintf(line, sizeof line,
-                          "[Software\\\\Wow6432Node\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Fonts\\\\Font%u] 1700000000\n"
-                          "\"Name\"=str(2):\"%%SystemRoot%%\\\\Fonts\\\\font%u.ttf\"\n\"Size\"=dword:0000%04x\n\n",
-                          n, n, n & 0xffff);
+            std::snprintf(
+                line, sizeof line,
+                "[Software\\\\Wow6432Node\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Fonts\\\\Font%u] 1700000000\n"
+                "\"Name\"=str(2):\"%%SystemRoot%%\\\\Fonts\\\\font%u.ttf\"\n\"Size\"=dword:0000%04x\n\n",
+                n, n, n & 0xffff);
             break;
         }
         text += line;
@@ -64,9 +67,10 @@ std::string registryText(std::size_t bytes, const std::string& extra)
 void makePrefix(const std::string& prefix, const std::string& machineExtra)
 {
     stdfs::create_directories(prefix + "/dosdevices");
-    for (const char* folder : {"windows/system32", "windows/syswow64", "windows/Fonts", "Program Files/Common Files",
-                               "Program Files/Internet Explorer", "Program Files (x86)/Common Files",
-                               "Program Files (x86)/Windows Media Player", "ProgramData/Microsoft", "users/steamuser/Temp"})
+    for (const char* folder :
+         {"windows/system32", "windows/syswow64", "windows/Fonts", "Program Files/Common Files",
+          "Program Files/Internet Explorer", "Program Files (x86)/Common Files",
+          "Program Files (x86)/Windows Media Player", "ProgramData/Microsoft", "users/steamuser/Temp"})
         stdfs::create_directories(prefix + "/drive_c/" + folder);
     for (int i = 0; i < 200; ++i)
         test::writeFile(prefix + "/drive_c/windows/system32/lib" + std::to_string(i) + ".dll", "MZ");
@@ -125,9 +129,10 @@ void measure(int prefixes)
         const std::string prefix = home + "/Games/game-" + std::to_string(i);
         // The last prefix holds UT2004, recorded by its installer: the first question comes last.
         const bool last = i + 1 == prefixes;
-        makePrefix(prefix, last ? "[Software\\\\Wow6432Node\\\\Unreal Technology\\\\Installed Apps\\\\UT2004] 1700000000\n"
-                                  "\"Folder\"=\"C:\\\\Games\\\\UT2004\"\n\n"
-                                : "");
+        makePrefix(prefix,
+                   last ? "[Software\\\\Wow6432Node\\\\Unreal Technology\\\\Installed Apps\\\\UT2004] 1700000000\n"
+                          "\"Folder\"=\"C:\\\\Games\\\\UT2004\"\n\n"
+                        : "");
         if (last)
             test::writeFile((stdfs::create_directories(prefix + "/drive_c/Games/UT2004/System"),
                              prefix + "/drive_c/Games/UT2004/System/UT2004.exe"),
