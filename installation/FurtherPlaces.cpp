@@ -86,7 +86,8 @@ std::vector<std::string> scanForSystemParents(const std::string& drive)
         std::vector<stdfs::path> children;
         for (stdfs::directory_iterator it(folder, stdfs::directory_options::skip_permission_denied, error), end;
              !error && it != end && scanned < kMostScannedFolders; it.increment(error)) {
-            if (it->is_symlink(error) || !it->is_directory(error))
+            std::error_code kind;
+            if (it->is_symlink(kind) || !it->is_directory(kind))
                 continue;
             ++scanned;
             children.push_back(it->path());
@@ -345,6 +346,8 @@ private:
         }
         // A game copied into the prefix leaves no trace in its registry.
         const std::string drive = drives.toNative("C:");
+        if (!lexicallyInside(drive, folder) && !lexicallyInside(drive, places_.home))
+            return;
         auto& scanned = places_.memory->systemParents;
         auto parents = scanned.find(drive);
         if (parents == scanned.end())

@@ -167,6 +167,22 @@ TEST_F(FurtherDiscovery, AStoredNativeInstallPassesTheStartUpCheck)
     }
 }
 
+// A native install's own folder, stored by an earlier version, is no game folder without its own
+// screenshot folder: the check fails and the player is asked.
+TEST_F(FurtherDiscovery, AStoredNativeInstallFolderWithoutItsScreenshotFolderIsQuestioned)
+{
+    home.put(home / ".local/share/applications/ut2004.desktop", "ut2004.desktop");
+    home.write(home / "Games/UT2004 Community/System64/ut2004-bin-linux-amd64", "ELF");
+    view.editionIndex = 0;
+    view.gameFolder = home / "Games/UT2004 Community/";
+    dialogs.expectConfirm("Your UT2K4 path appears to be invalid.  Would you like to Search forfor UT2004?", Answer::No);
+
+    ConfirmInstallation(view, registry, drives, dialogs, true, home.places());
+
+    test::makeFolders(home / "Games/UT2004 Community/ScreenShots");
+    ConfirmInstallation(view, registry, drives, dialogs, true, home.places());
+}
+
 TEST_F(FurtherDiscovery, AStoredNativeInstallOfAnotherEditionIsStillQuestioned)
 {
     test::makeFolders(home / ".ut2004/ScreenShots");

@@ -281,6 +281,14 @@ INSTANTIATE_TEST_SUITE_P(
                                       home.game(drive + "/Program Files (x86)/Epic/UT2004", 0),
                                       home.game(drive + "/Spiel", 0)};
                    }},
+        // a drive C: that leads out of the prefix and the home is not looked through
+        LayoutCase{"CopiedGameOnADriveOutsideHomeAndPrefix", 0,
+                   [](const FakeHome& home) {
+                       const std::string bottle = home / ".local/share/bottles/bottles/Elsewhere";
+                       link(home.outside("elsewhere"), bottle + "/dosdevices/c:");
+                       home.game(home.outside("elsewhere/Games/UT2004"), 0);
+                       return Strings{};
+                   }},
         LayoutCase{"SteamShortcutPrefixesAfterTheGamesOwn", 0,
                    [](const FakeHome& home) {
                        const Strings shortcut = steamShortcutPrefix(home);
