@@ -175,7 +175,8 @@ TEST_F(FurtherDiscovery, AStoredNativeInstallFolderWithoutItsScreenshotFolderIsQ
     home.write(home / "Games/UT2004 Community/System64/ut2004-bin-linux-amd64", "ELF");
     view.editionIndex = 0;
     view.gameFolder = home / "Games/UT2004 Community/";
-    dialogs.expectConfirm("Your UT2K4 path appears to be invalid.  Would you like to Search forfor UT2004?", Answer::No);
+    dialogs.expectConfirm("Your UT2K4 path appears to be invalid.  Would you like to Search forfor UT2004?",
+                          Answer::No);
 
     ConfirmInstallation(view, registry, drives, dialogs, true, home.places());
 
