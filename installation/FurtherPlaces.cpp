@@ -71,8 +71,9 @@ std::vector<std::string> sortedEntries(const std::string& mask)
 }
 
 // Below a prefix's drive C:, folders one and two levels down are looked at for a System folder, and
-// so are those one and two levels below Program Files* and GOG Games. Wine's own windows folder is left out, links are
-// not followed, and a search looks at no more than kMostScannedFolders folders of one prefix.
+// so are those one and two levels below Program Files* and GOG Games. Wine's own windows folder is
+// left out, links are not followed, and no more than kMostScannedFolders folders of one prefix are
+// looked at.
 constexpr int kScanLevels = 2;
 constexpr std::size_t kMostScannedFolders = 4096;
 
@@ -150,8 +151,9 @@ public:
             if (!installed)
                 continue;
             for (const HeroicGame& game : HeroicInstalledGames(*installed)) {
+                // Only a Windows game runs in a Wine prefix.
                 std::optional<std::string> winePrefix;
-                if (plainName(game.appName))
+                if (game.platform == "windows" && plainName(game.appName))
                     if (const auto settings = readConfigFile(config + "/GamesConfig/" + game.appName + ".json"))
                         winePrefix = HeroicWinePrefix(*settings, game.appName);
                 consider(game.installPath, winePrefix.value_or(""));
