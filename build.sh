@@ -16,7 +16,7 @@ if [ "${1:-}" = "--sanitize" ]; then sanitize=ON; shift; fi
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev libcurl4-openssl-dev
           libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs fonts-liberation2 clang-format
-          libpng-dev desktop-file-utils appstream dpkg-dev file)
+          libpng-dev desktop-file-utils appstream dpkg-dev file libyaml-cpp-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,6 +2,11 @@
 
 #include "platform/Text.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <yaml-cpp/yaml.h>
+
 namespace pelmorra {
 
 namespace {
@@ -29,74 +34,73 @@ void forEachLine(std::string_view text, Take&& take)
     }
 }
 
-std::size_t indentation(std::string_view line)
+} // namespace
+
+namespace {
+
+// A scalar of a YAML mapping, or nothing.
+std::optional<std::string> yamlText(const YAML::Node& map, const char* key)
 {
-    return line.size() - text::trimLeft(line, " \t").size();
+    const YAML::Node value = map[key];
+    if (!value || !value.IsScalar())
+        return std::nullopt;
+    return value.Scalar();
 }
 
-// A plain YAML scalar: quoted in either style, or bare up to a comment.
-std::string yamlScalar(std::string_view value)
+std::string expandHome(std::string path, const std::string& home)
 {
-    value = trim(value);
-    std::string result;
-    if (value.starts_with('"')) {
-        for (std::size_t i = 1; i < value.size() && value[i] != '"'; ++i) {
-            if (value[i] == '\\' && i + 1 < value.size())
-                ++i;
-            result += value[i];
-        }
-        return result;
-    }
-    if (value.starts_with('\'')) {
-        for (std::size_t i = 1; i < value.size(); ++i) {
-            if (value[i] == '\'') {
-                if (i + 1 < value.size() && value[i + 1] == '\'') {
-                    result += '\'';
-                    ++i;
-                    continue;
-                }
-                break;
-            }
-            result += value[i];
-        }
-        return result;
-    }
-    if (const std::size_t comment = value.find(" #"); comment != std::string_view::npos)
-        value = trim(value.substr(0, comment));
-    return std::string(value);
+    if (path.starts_with("~/") && !home.empty())
+        path = home + path.substr(1);
+    return path;
+}
+
+QJsonDocument jsonDocument(std::string_view json)
+{
+    return QJsonDocument::fromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size())));
 }
 
 } // namespace
 
-std::optional<std::string> LutrisGamePrefix(std::string_view yaml, const std::string& home)
+std::optional<LutrisGame> LutrisGameFile(std::string_view yaml, const std::string& home)
 {
-    bool inGame = false;
-    std::size_t keyIndent = 0;
-    std::optional<std::string> prefix;
-    forEachLine(yaml, [&](std::string_view line) {
-        const std::string_view content = trim(line);
-        if (content.empty() || content.starts_with('#'))
-            return true;
-        const std::size_t indent = indentation(line);
-        if (indent == 0) {
-            inGame = content == "game:";
-            keyIndent = 0;
-            return true;
-        }
-        if (!inGame)
-            return true;
-        if (keyIndent == 0)
-            keyIndent = indent; // the first key fixes the section's indentation
-        if (indent != keyIndent || !content.starts_with("prefix:"))
-            return true;
-        prefix = yamlScalar(content.substr(7));
-        return false;
-    });
-    if (!prefix)
+    try {
+        const YAML::Node root = YAML::Load(std::string(yaml));
+        if (!root.IsMap())
+            return std::nullopt;
+        const YAML::Node game = root["game"];
+        if (!game || !game.IsMap())
+            return std::nullopt;
+        const auto prefix = yamlText(game, "prefix");
+        if (!prefix)
+            return std::nullopt;
+        LutrisGame found{expandHome(*prefix, home), expandHome(yamlText(game, "exe").value_or(""), home)};
+        if (!found.prefix.starts_with('/'))
+            return std::nullopt;
+        return found;
+    } catch (const YAML::Exception&) {
         return std::nullopt;
-    if (prefix->starts_with("~/") && !home.empty())
-        prefix = home + prefix->substr(1);
-    if (!prefix->starts_with('/'))
+    }
+}
+
+std::vector<HeroicGame> HeroicInstalledGames(std::string_view json)
+{
+    std::vector<HeroicGame> games;
+    for (const QJsonValue& entry : jsonDocument(json).object().value(QStringLiteral("installed")).toArray()) {
+        const QJsonObject game = entry.toObject();
+        HeroicGame found{game.value(QStringLiteral("appName")).toString().toStdString(),
+                         game.value(QStringLiteral("platform")).toString().toStdString(),
+                         game.value(QStringLiteral("install_path")).toString().toStdString()};
+        if (!found.appName.empty() && found.installPath.starts_with('/'))
+            games.push_back(std::move(found));
+    }
+    return games;
+}
+
+std::optional<std::string> HeroicWinePrefix(std::string_view json, const std::string& appName)
+{
+    const QJsonObject config = jsonDocument(json).object().value(QString::fromStdString(appName)).toObject();
+    std::string prefix = config.value(QStringLiteral("winePrefix")).toString().toStdString();
+    if (!prefix.starts_with('/'))
         return std::nullopt;
     return prefix;
 }

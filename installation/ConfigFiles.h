@@ -9,10 +9,29 @@
 // game lives. They take the file's text and never fail: what they cannot make sense of they skip.
 namespace pelmorra {
 
-// The Wine prefix of a Lutris game: the "prefix" key inside the top-level "game" section of its
-// YAML file (quotes removed, a leading "~/" standing for `home`). Nothing when it is absent or
-// not an absolute path.
-std::optional<std::string> LutrisGamePrefix(std::string_view yaml, const std::string& home);
+// A Lutris game's Wine prefix and program: the "prefix" and "exe" keys of the top-level "game"
+// section of its YAML file, read as YAML (any quoting, escapes, folded lines), a leading "~/"
+// standing for `home`. Nothing when the file is no YAML or the prefix is absent or not an absolute
+// path; the program is empty when not named, and may be relative to the prefix.
+struct LutrisGame {
+    std::string prefix;
+    std::string exe;
+};
+std::optional<LutrisGame> LutrisGameFile(std::string_view yaml, const std::string& home);
+
+// A game that the Heroic launcher lists as installed from GOG (gog_store/installed.json): its
+// application name, platform ("windows", "linux") and install folder. Games without an absolute
+// install folder or an application name are left out.
+struct HeroicGame {
+    std::string appName;
+    std::string platform;
+    std::string installPath;
+};
+std::vector<HeroicGame> HeroicInstalledGames(std::string_view json);
+
+// The Wine prefix that Heroic's GamesConfig/<appName>.json sets for the game: the "winePrefix" of
+// the object named after it. Nothing when absent or not an absolute path.
+std::optional<std::string> HeroicWinePrefix(std::string_view json, const std::string& appName);
 
 // The library folders a Steam libraryfolders.vdf lists, in file order: every "path" value, and in
 // the older form every numbered value of the top level. Only absolute paths.

@@ -106,8 +106,10 @@ std::string FoundQuestion(GameEdition edition, const std::string& folder)
 }
 
 void ConfirmInstallation(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives,
-                         Dialogs& dialogs, bool settingsFileExisted, const DiscoveryPlaces& places)
+                         Dialogs& dialogs, bool settingsFileExisted, const DiscoveryPlaces& givenPlaces)
 {
+    // One memory for all three editions: each registry file and prefix is read once.
+    const DiscoveryPlaces places = WithMemory(givenPlaces);
     bool accepted = false;
     if (settingsFileExisted) {
         if (const Edition* edition = editionAt(view.edition())) {

@@ -46,6 +46,13 @@ inline constexpr std::array<std::string_view, 2> kInstalledAppsKeys{
     "Software\\Unreal Technology\\Installed Apps\\", "Software\\Wow6432Node\\Unreal Technology\\Installed Apps\\"};
 inline constexpr std::string_view kInstalledAppsValue = "Folder";
 
+// Where GOG's installers record each game, under HKEY_LOCAL_MACHINE: one key per game below these,
+// with the game folder in "path" and its program in "exe".
+inline constexpr std::array<std::string_view, 2> kGogGamesKeys{"Software\\GOG.com\\Games\\",
+                                                               "Software\\Wow6432Node\\GOG.com\\Games\\"};
+inline constexpr std::string_view kGogFolderValue = "path";
+inline constexpr std::string_view kGogProgramValue = "exe";
+
 inline constexpr std::array<Edition, kEditionCount> kEditions{{
     {"Unreal Tournament 2004",
      {"system", "UT2004.exe"},

@@ -51,6 +51,12 @@ std::string homeFolder()
     return home ? home : "";
 }
 
+std::string environmentFolder(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && value[0] == '/' ? std::string(value) : std::string();
+}
+
 DrivePaths::DrivePaths(std::string prefix) : prefix_(std::move(prefix)) {}
 
 std::string DrivePaths::toNative(std::string_view windowsPath) const

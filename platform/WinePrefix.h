@@ -11,6 +11,10 @@ std::string defaultWinePrefix();
 // The user's home folder: $HOME; empty when it is not set.
 std::string homeFolder();
 
+// A folder named by an environment variable such as XDG_DATA_HOME: its value when that is an
+// absolute path, else empty (unset, empty and relative values are ignored, as the XDG rules say).
+std::string environmentFolder(const char* variable);
+
 // Turns Windows drive-letter paths into native paths through a Wine prefix.
 class DrivePaths {
 public:

@@ -5,7 +5,10 @@
 // hex(2):22,00,..., dword:00000001, hex:..., and long hex data continued on lines ending in "\".
 #include "platform/Registry.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/Error.h"
@@ -167,11 +170,6 @@ DefaultValue decodeValue(std::string_view data, Lines& lines)
     return value;
 }
 
-struct KeyLookup {
-    bool keyExists = false;
-    std::optional<DefaultValue> value;
-};
-
 // The data of the value named `valueName` (lower case; empty for the default value "@") when the
 // line holds that value.
 std::optional<std::string_view> valueData(std::string_view line, const std::string& valueName)
@@ -191,64 +189,146 @@ std::optional<std::string_view> valueData(std::string_view line, const std::stri
     return line.substr(end + 1);
 }
 
-// Looks for a key (lower-case path without escapes, from the file's root) in one registry file,
-// and for one of its values (see valueData).
-KeyLookup lookUp(const std::string& file, const std::string& wantedKey, const std::string& valueName = {})
+// The first value named `valueName` among a key's value lines.
+std::optional<DefaultValue> findValue(std::string_view body, const std::string& valueName)
 {
-    KeyLookup result;
+    Lines lines{body};
+    std::string_view line;
+    while (lines.next(line))
+        if (const auto data = valueData(text::trimLeft(line, kLeadingBlanks), valueName))
+            return decodeValue(*data, lines);
+    return std::nullopt;
+}
+
+// The name of a key line's key ("[Software\\Classes] 1700000000"), unescaped and in lower case.
+// Names of plain ASCII with doubled backslashes, nearly all of them, take the short way.
+void keyName(std::string_view line, std::string& name)
+{
+    name.clear();
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ']')
+            return;
+        if (static_cast<unsigned char>(c) >= 0x80 || (c == '\\' && (i + 1 >= line.size() || line[i + 1] != '\\')))
+            break;
+        name += text::foldCase(c);
+        if (c == '\\')
+            ++i;
+    }
+    std::u16string units;
+    unescape(line, 1, ']', units);
+    name = text::foldCase(text::utf16ToUtf8(units));
+}
+
+bool atOrBelow(std::string_view key, std::string_view root)
+{
+    return key.starts_with(root) && (key.size() == root.size() || key[root.size()] == '\\');
+}
+
+// Reads one registry file and keeps the value lines of the keys that `keep` accepts. A key
+// written twice keeps the lines of both, in file order.
+template <typename Keep>
+RegistryFiles::Keys readKeys(const std::string& file, Keep&& keep)
+{
+    RegistryFiles::Keys keys;
     std::vector<std::uint8_t> bytes;
     try {
         if (!fs::fileExists(file))
-            return result;
+            return keys;
         fs::readWholeFile(file, bytes);
     } catch (const Error&) {
-        return result; // an unreadable registry holds no keys for us
+        return keys; // an unreadable registry holds no keys for us
     }
-    const std::string text(bytes.begin(), bytes.end());
-    Lines lines{text};
-    std::string_view line;
-    bool inKey = false;
-    while (lines.next(line)) {
-        line = text::trimLeft(line, kLeadingBlanks);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string name;
+    std::string* body = nullptr;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = std::min(text.find('\n', pos), text.size());
+        const std::string_view line = text::trimLeft(text.substr(pos, end - pos), kLeadingBlanks);
         if (line.starts_with("[")) {
-            std::u16string name;
-            unescape(line, 1, ']', name);
-            const std::string key = text::foldCase(text::utf16ToUtf8(name));
-            inKey = key == wantedKey;
-            if (inKey || key.starts_with(wantedKey + "\\"))
-                result.keyExists = true;
-        } else if (inKey && !result.value) {
-            if (const auto data = valueData(line, valueName))
-                result.value = decodeValue(*data, lines);
+            keyName(line, name);
+            body = keep(name) ? &keys[name] : nullptr;
+        } else if (body) {
+            body->append(line);
+            body->push_back('\n');
         }
+        pos = end + 1;
     }
-    return result;
+    return keys;
+}
+
+std::string withoutOuterSeparators(std::string_view keyPath, bool trailing)
+{
+    while (keyPath.starts_with("\\"))
+        keyPath.remove_prefix(1);
+    while (trailing && keyPath.ends_with("\\"))
+        keyPath.remove_suffix(1);
+    return text::foldCase(keyPath);
 }
 
 } // namespace
 
-WineRegistry::WineRegistry(std::string prefix) : prefix_(std::move(prefix)) {}
+RegistryFiles::RegistryFiles(std::vector<std::string> keptKeys) : keptKeys_(std::move(keptKeys)) {}
+
+bool RegistryFiles::kept(std::string_view key) const
+{
+    if (keptKeys_.empty())
+        return true;
+    return std::any_of(keptKeys_.begin(), keptKeys_.end(),
+                       [&](const std::string& root) { return atOrBelow(key, root); });
+}
+
+RegistryFiles::Keys RegistryFiles::keysAt(const std::string& file, const std::string& key)
+{
+    const auto below = [&](const std::string& name) { return atOrBelow(name, key); };
+    if (!kept(key)) {
+        ++reads_;
+        return readKeys(file, below);
+    }
+    // A file is read again only when it has changed since.
+    namespace stdfs = std::filesystem;
+    std::error_code error;
+    const stdfs::path resolved(fs::resolve(file));
+    const std::uintmax_t size = stdfs::file_size(resolved, error);
+    const auto modified = error ? 0 : stdfs::last_write_time(resolved, error).time_since_epoch().count();
+    if (error)
+        return {};
+    const auto cached = files_.find(file);
+    if (cached == files_.end() || cached->second.size != size || cached->second.modified != modified) {
+        ++reads_;
+        files_[file] = File{size, modified, readKeys(file, [&](const std::string& name) { return kept(name); })};
+    }
+    Keys result;
+    const Keys& keys = files_[file].keys;
+    for (auto at = keys.lower_bound(key); at != keys.end() && at->first.starts_with(key); ++at)
+        if (below(at->first))
+            result.insert(*at);
+    return result;
+}
+
+WineRegistry::WineRegistry(std::string prefix, std::shared_ptr<RegistryFiles> files)
+    : prefix_(std::move(prefix)), files_(files ? std::move(files) : std::make_shared<RegistryFiles>())
+{}
 
 std::optional<std::string> WineRegistry::readDefaultValue(const std::string& keyPath)
 {
-    std::string_view relative = keyPath;
-    while (relative.starts_with("\\"))
-        relative.remove_prefix(1);
-    while (relative.ends_with("\\"))
-        relative.remove_suffix(1);
+    const std::string relative = withoutOuterSeparators(keyPath, true);
     std::string wanted = "software\\classes";
     if (!relative.empty())
-        wanted += "\\" + text::foldCase(relative);
+        wanted += "\\" + relative;
 
     bool keyExists = false;
     for (const char* file : {"/user.reg", "/system.reg"}) {
-        const KeyLookup found = lookUp(prefix_ + file, wanted);
-        if (found.value) {
-            if (!found.value->isText)
-                throw Error("Invalid data type for ''");
-            return found.value->text;
+        const RegistryFiles::Keys keys = files_->keysAt(prefix_ + file, wanted);
+        if (const auto key = keys.find(wanted); key != keys.end()) {
+            if (const auto value = findValue(key->second, {})) {
+                if (!value->isText)
+                    throw Error("Invalid data type for ''");
+                return value->text;
+            }
         }
-        keyExists = keyExists || found.keyExists;
+        keyExists = keyExists || !keys.empty();
     }
     if (keyExists)
         return std::string();
@@ -257,13 +337,31 @@ std::optional<std::string> WineRegistry::readDefaultValue(const std::string& key
 
 std::optional<std::string> WineRegistry::readMachineText(const std::string& keyPath, const std::string& valueName)
 {
-    std::string_view relative = keyPath;
-    while (relative.starts_with("\\"))
-        relative.remove_prefix(1);
-    const KeyLookup found = lookUp(prefix_ + "/system.reg", text::foldCase(relative), text::foldCase(valueName));
-    if (found.value && found.value->isText)
-        return found.value->text;
+    const std::string wanted = withoutOuterSeparators(keyPath, false);
+    const RegistryFiles::Keys keys = files_->keysAt(prefix_ + "/system.reg", wanted);
+    const auto key = keys.find(wanted);
+    if (key == keys.end())
+        return std::nullopt;
+    const auto value = findValue(key->second, text::foldCase(valueName));
+    if (value && value->isText)
+        return value->text;
     return std::nullopt;
+}
+
+std::vector<std::string> WineRegistry::machineSubkeys(const std::string& keyPath)
+{
+    const std::string wanted = withoutOuterSeparators(keyPath, true);
+    std::vector<std::string> names;
+    for (const auto& [name, body] : files_->keysAt(prefix_ + "/system.reg", wanted)) {
+        if (name.size() <= wanted.size() + 1)
+            continue;
+        std::string child = name.substr(wanted.size() + 1);
+        child = child.substr(0, child.find('\\'));
+        if (std::find(names.begin(), names.end(), child) == names.end())
+            names.push_back(std::move(child));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace pelmorra

@@ -373,7 +373,10 @@ DrivePaths TFormMain::drives() const
 
 DiscoveryPlaces TFormMain::places() const
 {
-    return DiscoveryPlaces{services_.homeFolder, services_.winePrefix};
+    DiscoveryMemory memory;
+    memory.registryFiles = services_.registryFiles;
+    return DiscoveryPlaces{services_.homeFolder, services_.winePrefix, services_.dataHome, services_.configHome,
+                           std::make_shared<DiscoveryMemory>(std::move(memory))};
 }
 
 void TFormMain::ButtonConvertClick()

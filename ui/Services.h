@@ -9,6 +9,7 @@ namespace pelmorra {
 class Dialogs;
 class Shell;
 class ClassesRootRegistry;
+class RegistryFiles;
 class UpdateClient;
 
 // Everything the windows reach outside themselves. main() gives the real ones; tests give
@@ -28,6 +29,12 @@ struct Services {
     // The player's home, where the game runners' configuration and native installs are looked for;
     // empty: nowhere beyond the default Wine prefix.
     std::string homeFolder{};
+    // $XDG_DATA_HOME and $XDG_CONFIG_HOME as the game runners use them; empty: their defaults.
+    std::string dataHome{};
+    std::string configHome{};
+    // The registry files' reader that `registry` shares with the search of further prefixes, so
+    // that a start reads each file once; empty: every search reads for itself.
+    std::shared_ptr<RegistryFiles> registryFiles{};
 };
 
 } // namespace pelmorra

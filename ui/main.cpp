@@ -1,4 +1,5 @@
 #include "commandline/CommandLine.h"
+#include "installation/FurtherPlaces.h"
 #include "installation/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
@@ -73,7 +74,9 @@ int main(int argc, char* argv[])
     app.dialogs = &dialogs;
     pelmorra::QtShell shell;
     const std::string prefix = pelmorra::defaultWinePrefix();
-    pelmorra::WineRegistry registry(prefix);
+    // The default prefix's registry shares its reader with the search of the player's other prefixes.
+    const auto registryFiles = std::make_shared<pelmorra::RegistryFiles>(pelmorra::DiscoveryRegistryKeys());
+    pelmorra::WineRegistry registry(prefix, registryFiles);
 
     pelmorra::Services services{
         dialogs,
@@ -84,6 +87,9 @@ int main(int argc, char* argv[])
         [] { return pelmorra::MakeMakerUpdateClient(); },
         [] { QCoreApplication::quit(); },
         pelmorra::homeFolder(),
+        pelmorra::environmentFolder("XDG_DATA_HOME"),
+        pelmorra::environmentFolder("XDG_CONFIG_HOME"),
+        registryFiles,
     };
 
     // The main window first (its creation runs the start-up sequence), then the About window

@@ -24,7 +24,8 @@ class LutrisYaml : public ::testing::TestWithParam<YamlCase> {};
 
 TEST_P(LutrisYaml, GivesThePrefixOfTheGameSection)
 {
-    EXPECT_EQ(LutrisGamePrefix(GetParam().yaml, "/home/player"), GetParam().prefix);
+    const auto game = LutrisGameFile(GetParam().yaml, "/home/player");
+    EXPECT_EQ(game ? std::optional(game->prefix) : std::nullopt, GetParam().prefix);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -39,11 +40,56 @@ INSTANTIATE_TEST_SUITE_P(
         YamlCase{"OtherSection", "system:\n  prefix: /a\nwine:\n  prefix: /b\n", std::nullopt},
         YamlCase{"NestedKey", "game:\n  launch:\n    prefix: /nested\n  exe: x\n", std::nullopt},
         YamlCase{"AfterTheSectionEnds", "game:\n  exe: x\nprefix: /top\n", std::nullopt},
-        YamlCase{"Relative", "game:\n  prefix: Games/ut\n", std::nullopt},
-        YamlCase{"Empty", "", std::nullopt},
+        YamlCase{"Relative", "game:\n  prefix: Games/ut\n", std::nullopt}, YamlCase{"Empty", "", std::nullopt},
         YamlCase{"Garbage", "\x01\x02game: [\n\t- }}}\n  prefix: \"/unterminated\n", std::nullopt},
-        YamlCase{"UnterminatedQuote", "game:\n  prefix: \"/unterminated\n", "/unterminated"}),
+        YamlCase{"GameIsNoSection", "game: /home/player/Games/ut\n", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Lutris's own files, written by PyYAML (fixtures/homes/lutris-games.py).
+TEST(LutrisYaml, ReadsWhatPyYamlWritesEscapedAndFolded)
+{
+    const struct {
+        const char* fixture;
+        LutrisGame expected;
+    } cases[] = {
+        {"homes/lutris-escaped.yml",
+         {"/home/player/Games/Jeux vid\u00e9o/ut2004",
+          "/home/player/Games/Jeux vid\u00e9o/ut2004/drive_c/Jeux/Epic/Unreal Tournament 2004/System/UT2004.exe"}},
+        {"homes/lutris-folded.yml",
+         {"/home/player/Games/Unreal Tournament 2004 Game of the Year Edition with every bonus pack",
+          "drive_c/Jeux/Epic/Unreal Tournament 2004/System/UT2004.exe"}},
+    };
+    for (const auto& c : cases) {
+        const auto game = LutrisGameFile(test::fixture(c.fixture), "/home/player");
+        ASSERT_TRUE(game) << c.fixture;
+        EXPECT_EQ(game->prefix, c.expected.prefix) << c.fixture;
+        EXPECT_EQ(game->exe, c.expected.exe) << c.fixture;
+    }
+}
+
+TEST(HeroicJson, GivesTheInstalledGogGamesAndTheirPrefixes)
+{
+    const std::vector<HeroicGame> games = HeroicInstalledGames(test::fixture("homes/heroic-installed.json"));
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].appName, "1207658691");
+    EXPECT_EQ(games[0].platform, "windows");
+    EXPECT_EQ(games[0].installPath, "/home/player/Games/Heroic/Unreal Tournament 2004");
+
+    const std::string config = test::fixture("homes/heroic-gamesconfig.json");
+    EXPECT_EQ(HeroicWinePrefix(config, "1207658691"),
+              "/home/player/Games/Heroic/Prefixes/default/Unreal Tournament 2004");
+    EXPECT_EQ(HeroicWinePrefix(config, "version"), std::nullopt);
+    EXPECT_EQ(HeroicWinePrefix(config, "1"), std::nullopt);
+}
+
+TEST(HeroicJson, SkipsWhatIsNoInstalledGame)
+{
+    for (const char* json : {"", "not json", "[]", "{\"installed\": {}}",
+                             "{\"installed\": [{\"appName\": \"1\", \"install_path\": \"relative\"},"
+                             " {\"install_path\": \"/no/name\"}, 7]}"})
+        EXPECT_TRUE(HeroicInstalledGames(json).empty()) << json;
+    EXPECT_EQ(HeroicWinePrefix("{\"1\": {\"winePrefix\": \"Games/relative\"}}", "1"), std::nullopt);
+}
 
 std::string replaced(std::string text, const std::string& placeholder, const std::string& value)
 {

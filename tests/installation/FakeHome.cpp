@@ -39,7 +39,8 @@ std::string FakeHome::game(const std::string& folder, GameEdition edition) const
 
 void FakeHome::put(const std::string& path, const std::string& fixtureName, const std::string& library) const
 {
-    write(path, replaced(replaced(fixture("homes/" + fixtureName), "@HOME@", home_), "@LIBRARY@", library));
+    const std::string text = replaced(fixture("homes/" + fixtureName), "@HOME@", home_);
+    write(path, replaced(replaced(text, "/home/player", home_), "@LIBRARY@", library));
 }
 
 void FakeHome::write(const std::string& path, const std::string& text) const

@@ -25,7 +25,8 @@ public:
     std::string prefix(const std::string& path) const;
     // Puts the edition's executable below a game folder (system/UT2004.exe ...); returns the folder.
     std::string game(const std::string& folder, GameEdition edition) const;
-    // Writes a fixture file at the path, its @HOME@ standing for the home and @LIBRARY@ for `library`.
+    // Writes a fixture file at the path, its @HOME@ and /home/player standing for the home and
+    // @LIBRARY@ for `library`.
     void put(const std::string& path, const std::string& fixtureName, const std::string& library = "") const;
     void write(const std::string& path, const std::string& text) const;
 

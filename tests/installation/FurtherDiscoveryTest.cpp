@@ -2,6 +2,7 @@
 // offered, in which order, and what Yes and No lead to.
 #include "installation/Discovery.h"
 #include "installation/StartupSequence.h"
+#include "platform/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,23 @@ TEST_F(FurtherDiscovery, AStoredNativeInstallPassesTheStartUpCheck)
     }
 }
 
+// A native install's own folder, stored by an earlier version, is no game folder without its own
+// screenshot folder: the check fails and the player is asked.
+TEST_F(FurtherDiscovery, AStoredNativeInstallFolderWithoutItsScreenshotFolderIsQuestioned)
+{
+    home.put(home / ".local/share/applications/ut2004.desktop", "ut2004.desktop");
+    home.write(home / "Games/UT2004 Community/System64/ut2004-bin-linux-amd64", "ELF");
+    view.editionIndex = 0;
+    view.gameFolder = home / "Games/UT2004 Community/";
+    dialogs.expectConfirm("Your UT2K4 path appears to be invalid.  Would you like to Search forfor UT2004?",
+                          Answer::No);
+
+    ConfirmInstallation(view, registry, drives, dialogs, true, home.places());
+
+    test::makeFolders(home / "Games/UT2004 Community/ScreenShots");
+    ConfirmInstallation(view, registry, drives, dialogs, true, home.places());
+}
+
 TEST_F(FurtherDiscovery, AStoredNativeInstallOfAnotherEditionIsStillQuestioned)
 {
     test::makeFolders(home / ".ut2004/ScreenShots");
@@ -176,6 +194,35 @@ TEST_F(FurtherDiscovery, AStoredNativeInstallOfAnotherEditionIsStillQuestioned)
     ConfirmInstallation(view, registry, drives, dialogs, true, home.places());
 
     EXPECT_EQ(view.gameFolder, home / ".ut2004/");
+}
+
+// Start-up cost: three editions looked up in many prefixes read each registry file once; a later
+// search reads again only what changed since.
+TEST_F(FurtherDiscovery, EachRegistryFileIsReadOncePerStartAndAgainOnlyWhenChanged)
+{
+    const auto files = std::make_shared<RegistryFiles>(DiscoveryRegistryKeys());
+    WineRegistry wineRegistry(wine, files);
+    home.put(wine + "/system.reg", "installed-apps.reg");
+    home.write(wine + "/user.reg", "WINE REGISTRY Version 2\n");
+    std::vector<std::string> prefixes;
+    for (const char* name : {"a", "b", "c"}) {
+        prefixes.push_back(home.prefix(home / "Games/" + name));
+        home.write(home / ".config/lutris/games/" + name + ".yml", "game:\n  prefix: " + prefixes.back() + "\n");
+        home.put(prefixes.back() + "/system.reg", "gog.reg");
+        home.put(prefixes.back() + "/user.reg", "association.reg");
+    }
+    DiscoveryPlaces places = home.places();
+    places.memory = std::make_shared<DiscoveryMemory>();
+    places.memory->registryFiles = files;
+
+    ConfirmInstallation(view, wineRegistry, drives, dialogs, false, places);
+    EXPECT_EQ(files->reads(), 8);
+
+    home.write(prefixes[1] + "/user.reg", "WINE REGISTRY Version 2\n;; changed\n");
+    places.memory->systemParents.clear();
+    dialogs.expectInformation("UT/UT2003/UT2004 information Not found in registry or at default install location");
+    SearchButtonClick(view, wineRegistry, drives, dialogs, places);
+    EXPECT_EQ(files->reads(), 9);
 }
 
 } // namespace

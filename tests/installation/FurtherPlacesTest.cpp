@@ -19,6 +19,7 @@ struct LayoutCase {
     const char* name;
     GameEdition edition;
     std::function<Strings(const FakeHome&)> build; // makes the layout, returns the folders expected
+    bool xdg = false; // XDG_DATA_HOME and XDG_CONFIG_HOME set to <home>/xdg/data and <home>/xdg/config
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* out)
@@ -73,12 +74,36 @@ Strings nativeUt2004(const FakeHome& home)
     return {home / ".ut2004/"};
 }
 
+// A native game started from a desktop entry writes its screenshots into the home.
 Strings desktopUt2004(const FakeHome& home)
 {
     home.put(home / ".local/share/applications/ut2004.desktop", "ut2004.desktop");
     home.write(home / "Games/NotThis/System/UT2004", "#!"); // named only by another group's Exec
     home.write(home / "Games/UT2004 Community/System64/ut2004-bin-linux-amd64", "ELF");
-    return {home / "Games/UT2004 Community"};
+    return {home / ".ut2004/"};
+}
+
+Strings heroic(const FakeHome& home, const std::string& config)
+{
+    home.put(config + "/gog_store/installed.json", "heroic-installed.json");
+    home.put(config + "/GamesConfig/1207658691.json", "heroic-gamesconfig.json");
+    return {home.game(home / "Games/Heroic/Unreal Tournament 2004", 0)};
+}
+
+// Heroic's prefix, with the game where GOG's registry key says.
+Strings heroicPrefixWithGogKey(const FakeHome& home, const std::string& config)
+{
+    home.put(config + "/gog_store/installed.json", "heroic-installed.json");
+    home.put(config + "/GamesConfig/1207658691.json", "heroic-gamesconfig.json");
+    const std::string prefix = home.prefix(home / "Games/Heroic/Prefixes/default/Unreal Tournament 2004");
+    home.put(prefix + "/system.reg", "gog.reg");
+    return {home.game(prefix + "/drive_c/Spiele/GOG/Klassiker/Unreal Tournament 2004", 0)};
+}
+
+Strings steamShortcutPrefix(const FakeHome& home)
+{
+    const std::string pfx = home.prefix(home / ".local/share/Steam/steamapps/compatdata/2807156354/pfx");
+    return {home.game(pfx + "/drive_c/GOG Games/Unreal Tournament 2004", 0)};
 }
 
 class Layouts : public ::testing::TestWithParam<LayoutCase> {};
@@ -87,7 +112,12 @@ TEST_P(Layouts, OfferTheGameFoldersFoundInOrder)
 {
     const FakeHome home;
     const Strings expected = GetParam().build(home);
-    EXPECT_EQ(FurtherInstallations(GetParam().edition, home.places()), expected);
+    DiscoveryPlaces places = home.places();
+    if (GetParam().xdg) {
+        places.dataHome = home / "xdg/data";
+        places.configHome = home / "xdg/config";
+    }
+    EXPECT_EQ(FurtherInstallations(GetParam().edition, places), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -175,13 +205,108 @@ INSTANTIATE_TEST_SUITE_P(
                        nativeUt2004(home);
                        return Strings{};
                    }},
-        LayoutCase{"DesktopEntry", 0, desktopUt2004},
+        LayoutCase{"DesktopEntryOffersTheHomeFolder", 0, desktopUt2004},
+        LayoutCase{"DesktopEntryInstallWithItsOwnScreenShotsFolder", 0,
+                   [](const FakeHome& home) {
+                       desktopUt2004(home);
+                       test::makeFolders(home / "Games/UT2004 Community/ScreenShots");
+                       return Strings{home / ".ut2004/", home / "Games/UT2004 Community"};
+                   }},
         LayoutCase{"DesktopEntryWorkingFolder", 2,
                    [](const FakeHome& home) {
                        home.put(home / ".local/share/applications/ut.desktop", "ut-relative.desktop");
                        home.write(home / "UnrealTournament/System64/ut-bin", "ELF");
-                       return Strings{home / "UnrealTournament"};
+                       return Strings{home / ".utpg/"};
                    }},
+        LayoutCase{"DesktopEntryAfterTheHomeFolderThatExistsOnce", 2,
+                   [](const FakeHome& home) {
+                       home.put(home / ".local/share/applications/ut.desktop", "ut-relative.desktop");
+                       home.write(home / "UnrealTournament/System64/ut-bin", "ELF");
+                       test::makeFolders(home / ".loki/ut/System");
+                       return Strings{home / ".loki/ut/"};
+                   }},
+        LayoutCase{"DesktopEntryWithXdgDataHome", 0,
+                   [](const FakeHome& home) {
+                       home.put(home / "xdg/data/applications/ut2004.desktop", "ut2004.desktop");
+                       home.write(home / "Games/UT2004 Community/System64/ut2004-bin-linux-amd64", "ELF");
+                       return Strings{home / ".ut2004/"};
+                   },
+                   true},
+        LayoutCase{"LutrisEscapedPrefixGameFoundByItsProgram", 0,
+                   [](const FakeHome& home) {
+                       home.put(home / ".config/lutris/games/ut2004-1700000000.yml", "lutris-escaped.yml");
+                       const std::string prefix = home.prefix(home / "Games/Jeux vid\u00e9o/ut2004");
+                       return Strings{home.game(prefix + "/drive_c/Jeux/Epic/Unreal Tournament 2004", 0)};
+                   }},
+        LayoutCase{"LutrisFlatpakFoldedPrefixAndRelativeProgram", 0,
+                   [](const FakeHome& home) {
+                       home.put(home / ".var/app/net.lutris.Lutris/data/lutris/games/ut2004.yml", "lutris-folded.yml");
+                       const std::string prefix =
+                           home.prefix(home / "Games/Unreal Tournament 2004 Game of the Year Edition with every bonus pack");
+                       return Strings{home.game(prefix + "/drive_c/Jeux/Epic/Unreal Tournament 2004", 0)};
+                   }},
+        LayoutCase{"LutrisFlatpakConfigFolder", 0,
+                   [](const FakeHome& home) {
+                       home.put(home / ".var/app/net.lutris.Lutris/config/lutris/games/ut2004.yml", "lutris-ut2004.yml");
+                       return Strings{home.game(home.prefix(home / "Games/unreal-tournament-2004") + "/drive_c/UT2004", 0)};
+                   }},
+        LayoutCase{"LutrisWithXdgDataHomeNotTheDefault", 2,
+                   [](const FakeHome& home) {
+                       home.write(home / "xdg/data/lutris/games/ut.yml", "game:\n  prefix: ~/Games/ut\n");
+                       home.write(home / ".local/share/lutris/games/ut.yml", "game:\n  prefix: ~/Games/other\n");
+                       home.game(home.prefix(home / "Games/other") + "/drive_c/UnrealTournament", 2);
+                       return Strings{home.game(home.prefix(home / "Games/ut") + "/drive_c/UnrealTournament", 2)};
+                   },
+                   true},
+        LayoutCase{"HeroicInstallFolder", 0, [](const FakeHome& home) { return heroic(home, home / ".config/heroic"); }},
+        LayoutCase{"HeroicWithXdgConfigHome", 0,
+                   [](const FakeHome& home) { return heroic(home, home / "xdg/config/heroic"); }, true},
+        LayoutCase{"FlatpakHeroicPrefixWithGogRegistryKey", 0,
+                   [](const FakeHome& home) {
+                       return heroicPrefixWithGogKey(home, home / ".var/app/com.heroicgameslauncher.hgl/config/heroic");
+                   }},
+        LayoutCase{"GogRegistryKeyInTheDefaultPrefix", 0,
+                   [](const FakeHome& home) {
+                       const std::string wine = home.prefix(home / ".wine");
+                       home.put(wine + "/system.reg", "gog.reg");
+                       return Strings{home.game(wine + "/drive_c/Spiele/GOG/Klassiker/Unreal Tournament 2004", 0)};
+                   }},
+        LayoutCase{"GameCopiedIntoAPrefixWithoutRegistry", 0,
+                   [](const FakeHome& home) {
+                       const std::string drive = home.prefix(home / ".local/share/bottles/bottles/Games") + "/drive_c";
+                       home.game(drive + "/windows/UT2004", 0);
+                       home.game(drive + "/a/b/UT2004", 0); // too deep
+                       home.game(drive + "/GOG Games/Publisher/Series/UT2004", 0); // too deep below GOG Games
+                       return Strings{home.game(drive + "/GOG Games/Unreal Tournament 2004", 0),
+                                      home.game(drive + "/Program Files (x86)/Epic/UT2004", 0),
+                                      home.game(drive + "/Spiel", 0)};
+                   }},
+        // a drive C: that leads out of the prefix and the home is not looked through
+        LayoutCase{"CopiedGameOnADriveOutsideHomeAndPrefix", 0,
+                   [](const FakeHome& home) {
+                       const std::string bottle = home / ".local/share/bottles/bottles/Elsewhere";
+                       link(home.outside("elsewhere"), bottle + "/dosdevices/c:");
+                       home.game(home.outside("elsewhere/Games/UT2004"), 0);
+                       return Strings{};
+                   }},
+        LayoutCase{"SteamShortcutPrefixesAfterTheGamesOwn", 0,
+                   [](const FakeHome& home) {
+                       const Strings shortcut = steamShortcutPrefix(home);
+                       const Strings common = steamCommon(home);
+                       const Strings proton = steamProton(home);
+                       return Strings{proton[0], common[0], shortcut[0]};
+                   }},
+        LayoutCase{"SnapSteam", 2,
+                   [](const FakeHome& home) {
+                       return Strings{
+                           home.game(home / "snap/steam/common/.local/share/Steam/steamapps/common/Unreal Tournament", 2)};
+                   }},
+        LayoutCase{"BottlesWithXdgDataHome", 0,
+                   [](const FakeHome& home) {
+                       const std::string bottle = home.prefix(home / "xdg/data/bottles/bottles/UT2004");
+                       return Strings{home.game(bottle + "/drive_c/UT2004", 0)};
+                   },
+                   true},
         LayoutCase{"DesktopEntryOfAnotherEditionOrOutsideTheHome", 0,
                    [](const FakeHome& home) {
                        desktopUt2004(home);
@@ -209,14 +334,20 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"EveryPlaceInTheDocumentedOrder", 0,
                    [](const FakeHome& home) {
                        // made in reverse, so that the order cannot come from the making
-                       const Strings desktop = desktopUt2004(home);
+                       home.put(home / ".local/share/applications/ut2004.desktop", "ut2004.desktop");
+                       home.write(home / "Games/UT2004 Community/System64/ut2004-bin-linux-amd64", "ELF");
+                       test::makeFolders(home / "Games/UT2004 Community/ScreenShots");
                        const Strings native = nativeUt2004(home);
                        const Strings bottle = bottles(home);
+                       const Strings shortcut = steamShortcutPrefix(home);
                        const Strings proton = steamProton(home);
                        const Strings common = steamCommon(home);
+                       const Strings heroicGame = heroic(home, home / ".config/heroic");
                        const Strings lutris = lutrisAssociation(home);
                        const Strings installed = defaultPrefixInstalledApps(home);
-                       return Strings{installed[0], lutris[0], proton[0], common[0], bottle[0], native[0], desktop[0]};
+                       return Strings{installed[0], lutris[0],  heroicGame[0], proton[0],
+                                      common[0],    shortcut[0], bottle[0],     native[0],
+                                      home / "Games/UT2004 Community"};
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -66,5 +66,24 @@ TEST(WineRegistry, PrefixWithoutRegistryFilesHasNoKeys)
     EXPECT_EQ(registry.readDefaultValue("\\UT2004.Map\\Shell\\open\\command"), std::nullopt);
 }
 
+TEST(WineRegistry, ListsSubkeysAndReadsTheKeptKeysFromOneReading)
+{
+    test::TemporaryPrefix prefix;
+    test::writeFile(prefix.path() + "/system.reg", "WINE REGISTRY Version 2\n\n"
+                                                   "[Software\\\\GOG.com\\\\Games\\\\2] 1\n\"path\"=\"C:\\\\B\"\n"
+                                                   "[Software\\\\GOG.com\\\\Games\\\\1\\\\Sub] 1\n"
+                                                   "[Software\\\\GOG.com\\\\Games\\\\1] 1\n\"PATH\"=\"C:\\\\A\"\n"
+                                                   "[Software\\\\Other] 1\n\"path\"=\"x\"\n");
+    const auto files = std::make_shared<RegistryFiles>(std::vector<std::string>{"software\\gog.com\\games"});
+    WineRegistry registry(prefix.path(), files);
+    EXPECT_EQ(registry.machineSubkeys("Software\\GOG.com\\Games\\"), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(registry.readMachineText("Software\\GOG.com\\Games\\1", "path"), "C:\\A");
+    EXPECT_EQ(registry.readMachineText("Software\\GOG.com\\Games\\2", "Path"), "C:\\B");
+    EXPECT_EQ(files->reads(), 1);
+    // outside the kept keys: read for the question
+    EXPECT_EQ(registry.readMachineText("Software\\Other", "path"), "x");
+    EXPECT_EQ(files->reads(), 2);
+}
+
 } // namespace
 } // namespace pelmorra
