@@ -237,8 +237,9 @@ std::optional<std::string> WineRegistry::readDefaultValue(const std::string& key
     while (relative.ends_with("\\"))
         relative.remove_suffix(1);
     std::string wanted = "software\\classes";
+    // Appended: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string when optimising.
     if (!relative.empty())
-        wanted += "\\" + text::foldCase(relative);
+        wanted.append("\\").append(text::foldCase(relative));
 
     bool keyExists = false;
     for (const char* file : {"/user.reg", "/system.reg"}) {
