@@ -14,9 +14,15 @@ shift || true
 sanitize=OFF
 if [ "${1:-}" = "--sanitize" ]; then sanitize=ON; shift; fi
 
+# What a release build needs: the tool chain, the libraries, the font the window's picture is
+# taken with, gzip for the man page, and dpkg-shlibdeps (dpkg-dev, file) for the package.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev libcurl4-openssl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs fonts-liberation2 clang-format
-          libpng-dev desktop-file-utils appstream dpkg-dev file libyaml-cpp-dev)
+          libpng-dev libyaml-cpp-dev fonts-liberation2 gzip dpkg-dev file)
+# What the tests, the benchmark and the format check need besides.
+if [ "$command" != package ]; then
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs clang-format
+               desktop-file-utils appstream)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

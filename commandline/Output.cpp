@@ -7,11 +7,13 @@ namespace pelmorra {
 
 std::string ProgressBarText(std::size_t fileNumber, std::size_t count, const std::string& name, int columns)
 {
-    const std::string numbers = " " + std::to_string(fileNumber) + "/" + std::to_string(count) + " ";
+    // Appended: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string when optimising.
+    const std::string numbers =
+        std::string(" ").append(std::to_string(fileNumber)).append("/").append(std::to_string(count)).append(" ");
     const std::size_t width = static_cast<std::size_t>(std::max(columns - 1, 10));
     const std::size_t barWidth = std::min<std::size_t>(30, width / 3);
     const std::size_t filled = count == 0 ? barWidth : barWidth * fileNumber / count;
-    std::string text = "[" + std::string(filled, '#') + std::string(barWidth - filled, '.') + "]" + numbers + name;
+    std::string text = std::string("[").append(filled, '#').append(barWidth - filled, '.').append("]") + numbers + name;
     if (text.size() > width)
         text.resize(width);
     return text;

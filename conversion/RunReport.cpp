@@ -19,7 +19,8 @@ std::string FailedCountText(const RunReport& report)
 {
     if (report.failures.empty())
         return {};
-    return " " + std::to_string(report.failures.size()) + " failed.";
+    // Appended: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string when optimising.
+    return std::string(" ").append(std::to_string(report.failures.size())).append(" failed.");
 }
 
 namespace {

@@ -158,7 +158,8 @@ void ProfileFile::writeString(std::string_view section, std::string_view key, st
         updated = text_;
         if (!updated.empty() && updated.back() != '\n')
             updated += eol;
-        updated += "[" + std::string(section) + "]" + eol + entry + eol;
+        // Appended: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string when optimising.
+        updated.append("[").append(section).append("]").append(eol).append(entry).append(eol);
     } else if (const auto index = findKey(lines, *span, key)) {
         const Line& line = lines[*index];
         updated = text_.substr(0, line.valueStart) + std::string(value) + text_.substr(line.contentEnd);

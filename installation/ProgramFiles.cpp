@@ -59,10 +59,20 @@ std::string ReadmeBesideExecutable(const std::string& executablePath)
     return paths::replaceExtension(executablePath, ".txt");
 }
 
-std::string ReadmeInstalled(const std::string& executablePath)
+namespace {
+
+std::string readmeFromBin(const std::string& executablePath)
 {
     return paths::folderPart(executablePath) + PELMORRA_DOC_FROM_BIN + paths::kSeparator +
            paths::namePart(ReadmeBesideExecutable(executablePath));
+}
+
+} // namespace
+
+std::string ReadmeInstalled(const std::string& executablePath)
+{
+    // Named without the way up from the executable's folder: the shell shows the address it opens.
+    return paths::cleanPath(readmeFromBin(executablePath));
 }
 
 std::string ReadmeLocation(const std::string& executablePath)
@@ -71,7 +81,12 @@ std::string ReadmeLocation(const std::string& executablePath)
     if (fs::fileExists(beside))
         return beside;
     const std::string installed = ReadmeInstalled(executablePath);
-    return fs::fileExists(installed) ? installed : beside;
+    if (fs::fileExists(installed))
+        return installed;
+    // Started through a linked folder (/bin standing for /usr/bin), ".." leads elsewhere than the
+    // cleaned text: the way up as the kernel takes it.
+    const std::string throughBin = readmeFromBin(executablePath);
+    return fs::fileExists(throughBin) ? throughBin : beside;
 }
 
 } // namespace pelmorra

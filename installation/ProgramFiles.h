@@ -40,7 +40,7 @@ std::string SettingsFileLocation(const std::string& executablePath);
 // The readme beside the executable, named like it with ".txt".
 std::string ReadmeBesideExecutable(const std::string& executablePath);
 // The same name in the documentation folder of an installation: <prefix>/share/doc/pelmorra/
-// for an executable in <prefix>/bin/.
+// for an executable in <prefix>/bin/, with no "bin/.." in it.
 std::string ReadmeInstalled(const std::string& executablePath);
 // The readme beside the executable when it is there, else the installed one when that is there,
 // else the one beside the executable (whose absence the opener then reports).

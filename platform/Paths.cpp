@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include <vector>
+
 namespace pelmorra::paths {
 
 namespace {
@@ -65,6 +67,37 @@ std::string join(std::initializer_list<std::string_view> parts)
         result += part;
         first = false;
     }
+    return result;
+}
+
+std::string cleanPath(std::string_view path)
+{
+    if (path.empty())
+        return {};
+    const bool absolute = path.front() == kSeparator;
+    std::vector<std::string_view> kept;
+    std::string_view rest = path;
+    while (!rest.empty()) {
+        const auto end = rest.find(kSeparator);
+        const std::string_view part = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (part.empty() || part == ".")
+            continue;
+        if (part == ".." && !kept.empty() && kept.back() != "..")
+            kept.pop_back();
+        else if (part != ".." || !absolute)
+            kept.push_back(part);
+    }
+    std::string result = absolute ? std::string(1, kSeparator) : std::string();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (i > 0)
+            result += kSeparator;
+        result += kept[i];
+    }
+    if (result.empty())
+        return ".";
+    if (endsWithSeparator(path) && !endsWithSeparator(result))
+        result += kSeparator;
     return result;
 }
 

@@ -23,5 +23,9 @@ std::string withTrailingSeparator(std::string_view folder);
 bool endsWithSeparator(std::string_view text);
 // Joins parts with the separator ("system", "UT2004.exe" -> "system/UT2004.exe").
 std::string join(std::initializer_list<std::string_view> parts);
+// The path without "." and empty components, each ".." taken back together with the name before
+// it, read as text ("/usr/bin/../share" -> "/usr/share"); ".." above the root stays at the root,
+// above a relative start it is kept. A trailing separator stays; an empty text stays empty.
+std::string cleanPath(std::string_view path);
 
 } // namespace pelmorra::paths

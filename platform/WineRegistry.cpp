@@ -315,8 +315,9 @@ std::optional<std::string> WineRegistry::readDefaultValue(const std::string& key
 {
     const std::string relative = withoutOuterSeparators(keyPath, true);
     std::string wanted = "software\\classes";
+    // Appended: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string when optimising.
     if (!relative.empty())
-        wanted += "\\" + relative;
+        wanted.append("\\").append(relative);
 
     bool keyExists = false;
     for (const char* file : {"/user.reg", "/system.reg"}) {

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pelmorra::artwork {
 
@@ -69,19 +70,35 @@ QPixmap programIconPixmap(int side)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    // Drawn on a 32-unit grid, scaled to the side asked for.
-    painter.scale(side / 32.0, side / 32.0);
-    // A picture frame with a crosshair: screenshots of a shooter.
-    painter.setBrush(QColor(40, 60, 90));
-    painter.setPen(QPen(QColor(15, 20, 30), 1.5));
-    painter.drawRoundedRect(QRectF(2, 5, 28, 22), 3, 3);
-    painter.setPen(QPen(QColor(255, 170, 40), 2));
+    // Drawn in device pixels, so that the thin lines of the small sizes fall on whole pixels.
+    // A rounded tile fills the square: a dark outline reads on light panels, a light rim inside
+    // it on dark ones, and the tile's blue lies between the two.
+    const qreal unit = side / 32.0;
+    const qreal outline = std::max(1.0, std::round(unit));
+    const QRectF tile(outline / 2, outline / 2, side - outline, side - outline);
+    const qreal radius = side * 0.18;
+    QLinearGradient body(0, 0, 0, side);
+    body.setColorAt(0, QColor(74, 124, 196));
+    body.setColorAt(1, QColor(28, 52, 98));
+    painter.setBrush(body);
+    painter.setPen(QPen(QColor(12, 18, 30), outline));
+    painter.drawRoundedRect(tile, radius, radius);
     painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QPointF(16, 16), 6, 6);
-    painter.drawLine(QPointF(16, 7), QPointF(16, 12));
-    painter.drawLine(QPointF(16, 20), QPointF(16, 25));
-    painter.drawLine(QPointF(7, 16), QPointF(12, 16));
-    painter.drawLine(QPointF(20, 16), QPointF(25, 16));
+    painter.setPen(QPen(QColor(225, 235, 250, 200), outline));
+    painter.drawRoundedRect(tile.adjusted(outline, outline, -outline, -outline), radius - outline, radius - outline);
+
+    // A crosshair: screenshots of a shooter. An odd line width is centred on a pixel's middle.
+    const qreal width = std::max(1.0, std::round(unit * 2));
+    const qreal centre = std::floor(side / 2.0) - (static_cast<int>(width) % 2 ? 0.5 : 0.0);
+    const qreal ring = side * 0.21;
+    const qreal inner = ring * 0.45;
+    const qreal outer = side / 2.0 - 2 * outline - unit * 1.5;
+    painter.setPen(QPen(QColor(255, 176, 48), width, Qt::SolidLine, Qt::FlatCap));
+    painter.drawEllipse(QPointF(centre, centre), ring, ring);
+    painter.drawLine(QPointF(centre, centre - outer), QPointF(centre, centre - inner));
+    painter.drawLine(QPointF(centre, centre + inner), QPointF(centre, centre + outer));
+    painter.drawLine(QPointF(centre - outer, centre), QPointF(centre - inner, centre));
+    painter.drawLine(QPointF(centre + inner, centre), QPointF(centre + outer, centre));
     return pixmap;
 }
 

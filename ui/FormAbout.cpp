@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "resources/Artwork.h"
 #include "ui/Fonts.h"
+#include "ui/QtDialogs.h"
 #include "ui/Services.h"
 #include "version/uVersion.h"
 
@@ -59,7 +60,7 @@ void fitToPanelWidth(QLabel* label)
 } // namespace
 
 TFormAbout::TFormAbout(Services& services, const QString& productName, QWidget* parent)
-    : QDialog(parent), services_(services)
+    : QDialog(parent, kDialogFrame), services_(services)
 {
     setWindowTitle(QStringLiteral("About"));
     setWindowIcon(artwork::programIcon());

@@ -137,7 +137,7 @@ QWidget* QtDialogs::dialogParent() const
 Answer QtDialogs::confirm(const std::string& text)
 {
     ConfirmationBox box(QMessageBox::Question, QStringLiteral("Confirm"), toQt(text),
-                        QMessageBox::Yes | QMessageBox::No, dialogParent());
+                        QMessageBox::Yes | QMessageBox::No, dialogParent(), kDialogFrame);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
     box.setDefaultButton(QMessageBox::Yes);
@@ -151,13 +151,14 @@ Answer QtDialogs::confirm(const std::string& text)
 
 void QtDialogs::error(const std::string& text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), toQt(text), QMessageBox::Ok, dialogParent());
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), toQt(text), QMessageBox::Ok, dialogParent(),
+                    kDialogFrame);
     box.exec();
 }
 
 void QtDialogs::information(const std::string& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, title_, toQt(text), QMessageBox::Ok, dialogParent());
+    QMessageBox box(QMessageBox::NoIcon, title_, toQt(text), QMessageBox::Ok, dialogParent(), kDialogFrame);
     box.exec();
 }
 
@@ -189,7 +190,7 @@ void QtDialogs::list(const std::string& text)
 
 void QtDialogs::errorReport(const std::string& text)
 {
-    QMessageBox box(QMessageBox::Critical, title_, toQt(text), QMessageBox::Ok, dialogParent());
+    QMessageBox box(QMessageBox::Critical, title_, toQt(text), QMessageBox::Ok, dialogParent(), kDialogFrame);
     box.exec();
 }
 

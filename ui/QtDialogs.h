@@ -8,6 +8,11 @@
 
 namespace pelmorra {
 
+// The frame of the program's dialogs (message boxes, the About window): a title and a close box,
+// none of a main window's minimise and maximise hints, for window managers that honour them.
+inline constexpr Qt::WindowFlags kDialogFrame =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
 // The program's message boxes and folder picker as Qt dialogs. Each sits centred over the window
 // it belongs to: a modal window that is open (the About window, the folder picker), else the main
 // window once it is shown; before that (start-up questions) on the screen.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdlib>
 #include <optional>
 
@@ -125,7 +127,7 @@ TEST(Readme, BesideTheExecutableFirstThenTheInstalledDocumentation)
     test::makeFolder(root / "bin");
     const std::string executable = root / "bin/Pelmorra";
     const std::string installed = root / "share/doc/pelmorra/Pelmorra.txt";
-    EXPECT_EQ(ReadmeInstalled(executable), root / "bin/../share/doc/pelmorra/Pelmorra.txt");
+    EXPECT_EQ(ReadmeInstalled(executable), installed);
 
     // Neither exists: the path beside the executable, whose absence the opener reports.
     EXPECT_EQ(ReadmeLocation(executable), root / "bin/Pelmorra.txt");
@@ -138,6 +140,19 @@ TEST(Readme, BesideTheExecutableFirstThenTheInstalledDocumentation)
 
     test::writeFile(root / "bin/Pelmorra.txt", "readme");
     EXPECT_EQ(ReadmeLocation(executable), root / "bin/Pelmorra.txt");
+}
+
+// /bin linked to usr/bin: the cleaned text would leave usr/, the kernel's way up does not.
+TEST(Readme, StartedThroughALinkedFolderTheWayUpIsTheKernels)
+{
+    test::TempFolder root;
+    test::makeFolder(root / "usr");
+    test::makeFolder(root / "usr/bin");
+    std::filesystem::create_directory_symlink("usr/bin", root / "bin");
+    std::filesystem::create_directories(root / "usr/share/doc/pelmorra");
+    test::writeFile(root / "usr/share/doc/pelmorra/Pelmorra.txt", "readme");
+    EXPECT_EQ(ReadmeLocation(root / "usr/bin/Pelmorra"), root / "usr/share/doc/pelmorra/Pelmorra.txt");
+    EXPECT_EQ(ReadmeLocation(root / "bin/Pelmorra"), root / "bin/../share/doc/pelmorra/Pelmorra.txt");
 }
 
 } // namespace

@@ -45,5 +45,25 @@ TEST(PathRules, JoinUsesTheNativeSeparator)
     EXPECT_EQ(stem("/a/Shot00001.bmp"), "Shot00001");
 }
 
+struct CleanCase {
+    const char* path;
+    const char* clean;
+};
+
+class CleanPath : public ::testing::TestWithParam<CleanCase> {};
+
+TEST_P(CleanPath, TakesDotsAndDoubledSeparatorsOut)
+{
+    EXPECT_EQ(cleanPath(GetParam().path), GetParam().clean);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CleanPath,
+    ::testing::Values(CleanCase{"/usr/bin/../share/doc/pelmorra/Pelmorra.txt", "/usr/share/doc/pelmorra/Pelmorra.txt"},
+                      CleanCase{"/usr/local//bin/./../share/", "/usr/local/share/"},
+                      CleanCase{"/a/b/c/../../d", "/a/d"}, CleanCase{"/../x", "/x"}, CleanCase{"/", "/"},
+                      CleanCase{"a/../..", ".."}, CleanCase{"../a/./b/..", "../a"}, CleanCase{"a/..", "."},
+                      CleanCase{"", ""}));
+
 } // namespace
 } // namespace pelmorra::paths

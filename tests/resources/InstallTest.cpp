@@ -5,9 +5,12 @@
 
 #include <QImage>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "TestFiles.h"
 #include "installation/ProgramFiles.h"
@@ -77,10 +80,11 @@ TEST_F(InstalledTree, HoldsTheProgramReadmeDesktopEntryMetainfoAndManPage)
 {
     const std::string bin = std::string(PELMORRA_BINDIR) + "/";
     const std::string data = std::string(PELMORRA_DATADIR) + "/";
+    const std::string doc = std::string(PELMORRA_DOCDIR) + "/";
     for (const std::string& file :
-         {bin + "Pelmorra", std::string(PELMORRA_DOCDIR) + "/Pelmorra.txt",
+         {bin + "Pelmorra", doc + "Pelmorra.txt", doc + "copyright", doc + "changelog.gz",
           data + "applications/" + kAppId + ".desktop", data + "metainfo/" + kAppId + ".metainfo.xml",
-          std::string(PELMORRA_MANDIR) + "/man1/Pelmorra.1"})
+          std::string(PELMORRA_MANDIR) + "/man1/Pelmorra.1.gz"})
         EXPECT_TRUE(stdfs::is_regular_file(at(file))) << file;
 
     const auto permissions = stdfs::status(at(bin + "Pelmorra")).permissions();
@@ -102,11 +106,62 @@ TEST_F(InstalledTree, IconsAreRenderedAtTheSizeTheirFolderNames)
     }
 }
 
+// The options the program's --help lists, read from its output: "  --name ..." lines.
+std::vector<std::string> optionsOfHelp(const test::TempFolder& scratch)
+{
+    const auto help = run(std::string("'") + PELMORRA_PROGRAM + "' --help", scratch);
+    EXPECT_EQ(help.status, 0) << help.output;
+    std::vector<std::string> options;
+    std::istringstream lines(help.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto start = line.find_first_not_of(' ');
+        if (start == 0 || start == std::string::npos || line.compare(start, 2, "--") != 0)
+            continue;
+        options.push_back(line.substr(start, line.find(' ', start) - start));
+    }
+    return options;
+}
+
+// Whether `text` holds `option` as a whole word ("--rename" is not found in "--no-rename").
+bool namesOption(const std::string& text, const std::string& option)
+{
+    const auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; };
+    for (auto at = text.find(option); at != std::string::npos; at = text.find(option, at + 1)) {
+        const bool startsWord = at == 0 || !isNameChar(text[at - 1]);
+        const std::size_t end = at + option.size();
+        if (startsWord && (end == text.size() || !isNameChar(text[end])))
+            return true;
+    }
+    return false;
+}
+
+// The man page and the readme come from the program's --help output at build time; whatever the
+// program offers, they name.
+TEST_F(InstalledTree, ManPageAndReadmeNameEveryOptionOfHelp)
+{
+    const auto page = run("gzip -dc '" + at(std::string(PELMORRA_MANDIR) + "/man1/Pelmorra.1.gz") + "'", *scratch);
+    ASSERT_EQ(page.status, 0) << page.output;
+    std::string manPage = page.output;
+    for (auto pos = manPage.find("\\-"); pos != std::string::npos; pos = manPage.find("\\-", pos))
+        manPage.erase(pos, 1); // roff's "\-" is a "-"
+    const std::string readme = test::readFile(at(std::string(PELMORRA_DOCDIR) + "/Pelmorra.txt"));
+
+    const std::vector<std::string> options = optionsOfHelp(*scratch);
+    ASSERT_GE(options.size(), 2u);
+    for (const std::string& option : options) {
+        EXPECT_TRUE(namesOption(manPage, option)) << "man page lacks " << option;
+        EXPECT_TRUE(namesOption(readme, option)) << "readme lacks " << option;
+    }
+    // The man page names the readme this installation holds, not one under another prefix.
+    EXPECT_NE(manPage.find(at(std::string(PELMORRA_DOCDIR) + "/Pelmorra.txt")), std::string::npos);
+    EXPECT_NE(manPage.find(".SH EXIT STATUS"), std::string::npos);
+}
+
 TEST_F(InstalledTree, InstalledProgramFindsTheInstalledReadme)
 {
     const std::string executable = at(std::string(PELMORRA_BINDIR) + "/Pelmorra");
-    EXPECT_EQ(stdfs::weakly_canonical(ReadmeLocation(executable)),
-              stdfs::weakly_canonical(at(std::string(PELMORRA_DOCDIR) + "/Pelmorra.txt")));
+    EXPECT_EQ(ReadmeLocation(executable), stdfs::weakly_canonical(at(std::string(PELMORRA_DOCDIR) + "/Pelmorra.txt")));
 }
 
 // The installed tree here is writable, as /usr/bin is for root: the settings still go to the

@@ -52,6 +52,10 @@ TEST_F(AboutWindow, HoldsTheProductNameDisclaimerAndAVersionLineWithoutBlock)
     // The fixture's executable does not exist: no version block and no build date.
     EXPECT_EQ(about.lblVersion->text(), QStringLiteral("Version 0.0.0 Build 0    "));
     EXPECT_TRUE(about.lblOS->text().startsWith(QStringLiteral("Running on ")));
+    // A dialog frame: no minimise or maximise box.
+    EXPECT_EQ(about.windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_FALSE(about.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(about.windowFlags().testFlag(Qt::CustomizeWindowHint));
 }
 
 TEST_F(AboutWindow, ShowsTheVersionAndBuildDateOfTheExecutable)

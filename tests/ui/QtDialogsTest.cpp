@@ -48,5 +48,37 @@ INSTANTIATE_TEST_SUITE_P(
                       Closing{"YesButton", [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); }, Answer::Yes}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct BoxKind {
+    const char* name;
+    std::function<void(QtDialogs&)> show;
+};
+
+class DialogFrames : public ::testing::TestWithParam<BoxKind> {};
+
+// Every box is a dialog with a title and a close box, and carries no minimise or maximise hint.
+TEST_P(DialogFrames, CarryDialogHintsOnly)
+{
+    QtDialogs dialogs(QStringLiteral("Pelmorra"));
+    Qt::WindowFlags flags;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        flags = box->windowFlags();
+        box->close();
+    });
+    GetParam().show(dialogs);
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << "the platform's defaults would add buttons";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, DialogFrames,
+                         ::testing::Values(BoxKind{"Confirmation", [](QtDialogs& d) { d.confirm("Create it?"); }},
+                                           BoxKind{"Error", [](QtDialogs& d) { d.error("Cannot open"); }},
+                                           BoxKind{"Information", [](QtDialogs& d) { d.information("Not found"); }},
+                                           BoxKind{"ErrorReport", [](QtDialogs& d) { d.errorReport("Failed."); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace pelmorra::test
