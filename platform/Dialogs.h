@@ -20,8 +20,9 @@ public:
     // Information box: titled with the application title, no icon, OK.
     virtual void information(const std::string& text) = 0;
     // A long text to read and copy (a run's failures): titled with the application title, the
-    // text in a read-only box that scrolls, the window no larger than the screen, OK.
-    virtual void list(const std::string& text) = 0;
+    // text in a read-only box that scrolls, the window no larger than the screen, OK. Where no
+    // such window is made, an information box.
+    virtual void list(const std::string& text) { information(text); }
     // Default error report for an error that escaped a handler: application title, error icon, OK.
     // The text arrives finished (see errorReportText).
     virtual void errorReport(const std::string& text) = 0;

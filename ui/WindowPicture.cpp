@@ -35,6 +35,7 @@ public:
     Answer confirm(const std::string&) override { return Answer::Yes; }
     void error(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
     void information(const std::string&) override {}
+    void list(const std::string&) override {}
     void errorReport(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
     std::optional<std::string> pickFolder(const std::string&) override { return std::nullopt; }
 };
