@@ -214,7 +214,8 @@ int convert(const CommandLineOptions& options, const std::string& executablePath
     if (settings.gameFolder == std::string(1, paths::kSeparator) && !options.gameFolder) {
         WineRegistry registry(defaultWinePrefix());
         if (!FindInstallation(settings, registry, DrivePaths(defaultWinePrefix()),
-                              DiscoveryPlaces{homeFolder(), defaultWinePrefix()})) {
+                              DiscoveryPlaces{homeFolder(), defaultWinePrefix(), environmentFolder("XDG_DATA_HOME"),
+                                              environmentFolder("XDG_CONFIG_HOME")})) {
             printError("No game folder: none was found; choose one in the window or give --game-dir.");
             return kBadUsage;
         }
