@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pelmorra {
 
@@ -23,7 +24,7 @@ ConversionWorkers::ConversionWorkers(unsigned workers) : workers_(std::max(worke
 
 ConversionWorkers::~ConversionWorkers()
 {
-    finishAll();
+    waitForAll();
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -76,10 +77,18 @@ bool ConversionWorkers::mayChange(const std::string& path) const
     return targets_.contains(key);
 }
 
+void ConversionWorkers::waitForAll() noexcept
+{
+    std::unique_lock lock(mutex_);
+    jobProgressed_.wait(lock, [this] { return unfinished_.empty(); });
+}
+
 void ConversionWorkers::finishAll()
 {
     std::unique_lock lock(mutex_);
     jobProgressed_.wait(lock, [this] { return unfinished_.empty(); });
+    if (callbackFailure_)
+        std::rethrow_exception(std::exchange(callbackFailure_, nullptr));
 }
 
 void ConversionWorkers::work()
@@ -139,16 +148,23 @@ void ConversionWorkers::flush()
         for (std::size_t i = 0; i < batch.size(); ++i) {
             Job& job = *batch[i];
             ScreenShotOutcome& outcome = job.outcome;
-            if (!outcome.failed && job.file.renameAfterTimestamp)
-                runsteps::guarded(outcome, job.file.source,
-                                  [&] { runsteps::renameAfterTimestamp(job.file.source, outcome); });
-            deleteSources[i] = runsteps::flushForDeletion(job.file.source, outcome, /*flushFolder=*/false);
-            const std::string folder = paths::folderPart(outcome.target);
-            if (deleteSources[i] && std::find(folders.begin(), folders.end(), folder) == folders.end())
-                folders.push_back(folder);
+            // Whatever fails here fails the file (its bitmap stays); nothing leaves the thread.
+            runsteps::guarded(outcome, job.file.source, [&] {
+                if (!outcome.failed && job.file.renameAfterTimestamp)
+                    runsteps::renameAfterTimestamp(job.file.source, outcome);
+                deleteSources[i] = runsteps::flushForDeletion(job.file.source, outcome, /*flushFolder=*/false);
+                const std::string folder = paths::folderPart(outcome.target);
+                if (deleteSources[i] && std::find(folders.begin(), folders.end(), folder) == folders.end())
+                    folders.push_back(folder);
+            });
+            if (outcome.failed)
+                deleteSources[i] = 0;
         }
-        for (const std::string& folder : folders)
-            fs::flushFolderToDisk(folder);
+        try {
+            for (const std::string& folder : folders)
+                fs::flushFolderToDisk(folder);
+        } catch (...) { // flushing a folder is best effort; the files themselves are on the disk
+        }
 
         lock.lock();
         for (std::size_t i = 0; i < batch.size(); ++i) {
@@ -180,7 +196,10 @@ void ConversionWorkers::remove()
         if (job.file.finished) {
             try {
                 job.file.finished(job.outcome);
-            } catch (...) { // what a caller records must not end the deleter
+            } catch (...) { // what a caller records must not end the deleter; finishAll says it
+                std::lock_guard failed(mutex_);
+                if (!callbackFailure_)
+                    callbackFailure_ = std::current_exception();
             }
         }
 

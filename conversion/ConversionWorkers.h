@@ -4,6 +4,7 @@
 #include "platform/Processors.h"
 
 #include <condition_variable>
+#include <exception>
 #include <cstddef>
 #include <functional>
 #include <list>
@@ -52,8 +53,12 @@ public:
     // name (compared as the file system compares names, without regard to letter case).
     bool mayChange(const std::string& path) const;
 
-    // Waits until every file handed over is finished.
+    // Waits until every file handed over is finished. Throws, on the caller's thread, the first
+    // failure a file's `finished` threw since the last call (the other files were finished all
+    // the same).
     void finishAll();
+    // The same wait, keeping such a failure for the next finishAll: for destructors.
+    void waitForAll() noexcept;
 
 private:
     struct Job {
@@ -82,6 +87,7 @@ private:
     std::list<Job*> toFlush_;               // in the order handed over
     std::unordered_map<std::string, int> targets_; // keys of the unfinished jobs' targets
     bool stopping_ = false;
+    std::exception_ptr callbackFailure_; // thrown by a `finished`, for finishAll
     std::vector<std::thread> threads_;
 };
 

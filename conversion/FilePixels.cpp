@@ -2,8 +2,6 @@
 
 #include "platform/FileSystem.h"
 
-#include <cstring>
-
 namespace pelmorra {
 
 bool FilePixels::readAt(std::uint64_t offset, std::uint8_t* into, std::size_t length) noexcept
@@ -16,7 +14,7 @@ bool FilePixels::readAt(std::uint64_t offset, std::uint8_t* into, std::size_t le
 std::string FilePixels::failure() const
 {
     if (error_ != 0)
-        return "Cannot read \"" + file_.path() + "\": " + std::strerror(error_);
+        return "Cannot read \"" + file_.path() + "\": " + fs::systemErrorText(error_);
     if (shortened_)
         return file_.path() + ": The bitmap's pixel data is truncated: the file became shorter while it was read.";
     return {};

@@ -18,7 +18,7 @@ using namespace runsteps;
 class FinishOnExit {
 public:
     explicit FinishOnExit(ConversionWorkers& workers) : workers_(workers) {}
-    ~FinishOnExit() { workers_.finishAll(); }
+    ~FinishOnExit() { workers_.waitForAll(); }
     FinishOnExit(const FinishOnExit&) = delete;
     FinishOnExit& operator=(const FinishOnExit&) = delete;
 

@@ -27,6 +27,9 @@ struct Resolved {
     std::string_view path;
 };
 
+// The system's words for an error number, made safely on any thread.
+std::string systemErrorText(int error);
+
 // A regular file (not a folder) exists at the path.
 bool fileExists(std::string_view path);
 bool fileExists(Resolved path);

@@ -300,6 +300,11 @@ std::string resolve(std::string_view path)
     return result;
 }
 
+std::string systemErrorText(int error)
+{
+    return systemReason(error);
+}
+
 std::optional<FileIdentity> identityOf(std::string_view path)
 {
     struct stat info {};

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <condition_variable>
 #include <filesystem>
 #include <map>
@@ -441,6 +443,29 @@ TEST_F(Overlapped, WorkersThatGoFinishEveryFileHandedOverFirst)
         EXPECT_FALSE(test::entryExists(bitmap)) << bitmap;
         EXPECT_TRUE(isJpeg(jpegOf(bitmap))) << bitmap;
     }
+}
+
+// What a caller's record of a file throws is not lost on the deleter thread: finishAll throws it
+// on the caller's thread, once, after every file was finished all the same.
+TEST_F(Overlapped, AFailureOfAFilesRecordReachesTheCaller)
+{
+    std::vector<std::string> finished;
+    for (const std::string& bitmap : listed)
+        workers.submit({bitmap, jpegOf(bitmap), false, [&](const ScreenShotOutcome& outcome) {
+                            finished.push_back(outcome.target);
+                            if (finished.size() == 2)
+                                throw std::runtime_error("the record is full");
+                        }});
+    try {
+        workers.finishAll();
+        FAIL() << "nothing thrown";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "the record is full");
+    }
+    EXPECT_EQ(finished.size(), listed.size());
+    for (const std::string& bitmap : listed)
+        EXPECT_TRUE(isJpeg(jpegOf(bitmap))) << bitmap;
+    EXPECT_NO_THROW(workers.finishAll()) << "said once";
 }
 
 } // namespace
