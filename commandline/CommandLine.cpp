@@ -47,6 +47,8 @@ std::string fileLine(const std::string& source, const ScreenShotOutcome& outcome
 {
     if (outcome.failed)
         return "Failed " + source + ": " + outcome.reason;
+    if (outcome.skipped)
+        return "Skipped " + source + ": " + outcome.reason;
     std::string line = (outcome.moved ? "Moved " : "Converted ") + source + " -> " + outcome.target;
     if (!outcome.keptReason.empty())
         line += " (the bitmap was kept: " + outcome.keptReason + ")";

@@ -67,11 +67,31 @@ void TBmpToJpeg::publish(fs::NewFile& target, const std::string& name)
 
 void TBmpToJpeg::writeJpeg(fs::NewFile& target)
 {
-    const fs::InputFile source(BmpFile);
+    const fs::InputFile source = openSource();
     FilePixels pixels(source);
     const auto jpeg = encoder_.encode(readPicture(source, pixels));
     target.write(jpeg.data(), jpeg.size());
     ReadFile = source.hold();
+}
+
+fs::InputFile TBmpToJpeg::openSource() const
+{
+    if (!ClaimSource)
+        return fs::InputFile(BmpFile);
+    try {
+        fs::InputFile source(BmpFile);
+        // Claimed, and still the file of that name: another run that had it is not done with it,
+        // or has deleted it since this one opened it.
+        if (!source.tryClaim() || fs::identityOf(BmpFile) != source.identity())
+            throw SourceTaken(BmpFile + " is being converted by another run.");
+        return source;
+    } catch (const SourceTaken&) {
+        throw;
+    } catch (const Error&) {
+        if (!fs::entryExists(BmpFile))
+            throw SourceTaken(BmpFile + " was converted by another run.");
+        throw;
+    }
 }
 
 BgrRowSource& TBmpToJpeg::readPicture(const fs::InputFile& source, BmpReader::PixelSource& pixels)

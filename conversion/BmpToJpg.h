@@ -3,6 +3,7 @@
 #include "conversion/BmpReader.h"
 #include "conversion/JpegEncoder.h"
 #include "conversion/PngReader.h"
+#include "platform/Error.h"
 #include "platform/FileSystem.h"
 
 #include <cstdint>
@@ -16,6 +17,13 @@ namespace fs {
 class InputFile;
 class NewFile;
 }
+
+// Convert's failure when the source is handled by another run (of this program or another copy
+// of it): claimed by it, or gone already.
+class SourceTaken : public Error {
+public:
+    using Error::Error;
+};
 
 // Turns one Windows bitmap file into one baseline JFIF file with fixed encoding parameters.
 // The window holds one instance for its whole life, and each worker of an overlapped run one of
@@ -38,6 +46,10 @@ public:
                  // and JpegFile is set to it
     };
     ExistingTarget WhenTargetExists = ExistingTarget::Replace;
+    // Whether Convert claims the source first (fs::InputFile::tryClaim), so that two runs never
+    // convert one file twice; a source claimed by another run, or gone, fails with SourceTaken.
+    // The claim lasts as long as ReadFile is held.
+    bool ClaimSource = false;
 
     // After a successful Convert: the file written (which stays the same file through a rename)
     // and the source file read, held open, so that a caller can tell them from any file that
@@ -61,6 +73,7 @@ public:
 
 private:
     void writeJpeg(fs::NewFile& target);
+    fs::InputFile openSource() const;
     void publish(fs::NewFile& target, const std::string& name);
     BgrRowSource& readPicture(const fs::InputFile& source, BmpReader::PixelSource& pixels);
 

@@ -59,6 +59,7 @@ struct ScreenShotOutcome {
     bool moved = false;   // option 2: the file was moved unchanged, not converted
     std::string target;   // where the result should now be
     bool failed = false;  // the conversion, the move, the renaming or the flush failed; the source stays
+    bool skipped = false; // another run handles the source (it claimed it, or it is gone): not done twice
     std::string reason;   // the first failure's message, without the source's path in front
     bool sourceDeleted = false;
     std::string keptReason; // why the source stayed although the file was handled; empty otherwise

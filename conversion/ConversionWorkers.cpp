@@ -150,7 +150,7 @@ void ConversionWorkers::flush()
             ScreenShotOutcome& outcome = job.outcome;
             // Whatever fails here fails the file (its bitmap stays); nothing leaves the thread.
             runsteps::guarded(outcome, job.file.source, [&] {
-                if (!outcome.failed && job.file.renameAfterTimestamp)
+                if (!outcome.failed && !outcome.skipped && job.file.renameAfterTimestamp)
                     runsteps::renameAfterTimestamp(job.file.source, outcome);
                 deleteSources[i] = runsteps::flushForDeletion(job.file.source, outcome, /*flushFolder=*/false);
                 const std::string folder = paths::folderPart(outcome.target);

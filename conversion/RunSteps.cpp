@@ -54,7 +54,15 @@ void moveBitmap(const ConversionHost& host, const std::string& source, ScreenSho
     if (host.renameWithTimestamp())
         target = folder + FileTimestampName(source) + paths::extension(source);
     outcome.target = freeName(target);
-    guarded(outcome, source, [&] { outcome.target = moveToFreeName(source, target); });
+    guarded(outcome, source, [&] {
+        try {
+            outcome.target = moveToFreeName(source, target);
+        } catch (const Error&) {
+            if (!fs::entryExists(source))
+                throw SourceTaken(source + " was moved by another run.");
+            throw;
+        }
+    });
 }
 
 void convertInto(TBmpToJpeg& converter, const std::string& source, ScreenShotOutcome& outcome)
@@ -63,6 +71,7 @@ void convertInto(TBmpToJpeg& converter, const std::string& source, ScreenShotOut
     converter.JpegFile = outcome.target;
     // A file that has the name by now was made by someone else: it stays, the JPEG takes the next name.
     converter.WhenTargetExists = TBmpToJpeg::ExistingTarget::Keep;
+    converter.ClaimSource = true; // another run converting it at the same time leaves it to this one
     converter.Convert();
     outcome.target = converter.JpegFile;
     outcome.written = std::move(converter.WrittenFile);
@@ -126,7 +135,7 @@ void addToReport(RunReport& report, const std::string& source, const ScreenShotO
         report.failures.push_back({source, outcome.reason});
         return;
     }
-    ++report.handled;
+    ++report.handled; // a file another run handled counts as handled too
     if (!outcome.keptReason.empty())
         report.kept.push_back({source, outcome.keptReason});
 }

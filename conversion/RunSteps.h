@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/BmpToJpg.h"
 #include "conversion/ConversionRun.h"
 
 #include <exception>
@@ -16,13 +17,17 @@ inline constexpr int kMoveBitmap = 2;
 
 // One step of a file whose failure does not stop the run: it marks the file as failed, so that
 // its bitmap is not deleted, keeps the first failure's message for the run's report, and the run
-// goes on.
+// goes on. A source that another run handles (SourceTaken) marks the file as skipped instead.
 template <typename Step>
 void guarded(ScreenShotOutcome& outcome, const std::string& source, Step&& step)
 {
     std::string reason;
     try {
         step();
+        return;
+    } catch (const SourceTaken& taken) {
+        outcome.skipped = true;
+        outcome.reason = taken.what();
         return;
     } catch (const std::exception& error) {
         reason = error.what();

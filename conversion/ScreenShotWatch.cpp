@@ -154,6 +154,8 @@ std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleEvents(const std::f
         if (stopBefore && stopBefore())
             break;
         Handled file{source, HandleScreenShot(host_, converter_, source)};
+        if (file.outcome.skipped)
+            continue; // another watch or run has it: counted there
         // A file reported incomplete before is counted once: as what became of it now.
         if (const auto waiting = incomplete_.find(source); waiting != incomplete_.end() && waiting->second.reported)
             std::erase_if(report_.failures, [&](const RunFailure& failure) { return failure.path == source; });

@@ -35,6 +35,8 @@ bool fileExists(std::string_view path);
 bool fileExists(Resolved path);
 // The length of the regular file at the path; nothing when there is none.
 std::optional<std::uint64_t> fileSize(std::string_view path);
+// Anything (a file, a folder, a link, ...) has that name.
+bool entryExists(std::string_view path);
 // A folder exists at the path (a file of that name does not count).
 bool directoryExists(std::string_view path);
 
@@ -145,6 +147,7 @@ public:
     // Throws when the path names no regular file that can be opened (a folder, a FIFO, ...).
     explicit InputFile(std::string_view path);
     ~InputFile();
+    InputFile(InputFile&& other) noexcept;
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
@@ -161,6 +164,10 @@ public:
     FileIdentity identity() const { return identity_; }
     // The file opened, kept open as long as the result lives.
     std::shared_ptr<const HeldFile> hold() const;
+    // Claims the file for this reader alone, among programs that claim it too: false when another
+    // one holds the claim. The claim lasts while this file or a hold() of it is open, and the
+    // system drops it when the program ends, however it ends.
+    bool tryClaim() const;
 
 private:
     std::string path_;

@@ -332,6 +332,15 @@ int duplicate(int handle)
 }
 } // namespace
 
+bool InputFile::tryClaim() const
+{
+    if (handle_ < 0)
+        return false;
+    // A file system that knows no such locks (some network shares) claims nothing: the file is
+    // this reader's as before.
+    return ::flock(handle_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+}
+
 std::shared_ptr<const HeldFile> InputFile::hold() const
 {
     return std::shared_ptr<const HeldFile>(new HeldFile(duplicate(handle_), identity_));
@@ -354,6 +363,11 @@ std::optional<std::uint64_t> fileSize(std::string_view path)
     if (!info || !S_ISREG(info->st_mode))
         return std::nullopt;
     return static_cast<std::uint64_t>(info->st_size);
+}
+
+bool entryExists(std::string_view path)
+{
+    return entryExists(resolve(path));
 }
 
 bool directoryExists(std::string_view path)
@@ -566,6 +580,11 @@ InputFile::InputFile(std::string_view path) : path_(path)
     identity_ =
         FileIdentity{static_cast<std::uint64_t>(file.info.st_dev), static_cast<std::uint64_t>(file.info.st_ino)};
 }
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, -1)), size_(other.size_),
+      identity_(other.identity_)
+{}
 
 InputFile::~InputFile()
 {

@@ -381,6 +381,51 @@ TEST_F(CommandLine, TwoProgramsIntoOneDestinationKeepEveryPicture)
     EXPECT_EQ(names(root / "other/ScreenShots"), Names{});
 }
 
+// Two watches on one folder (a launch option and the window, say) convert each new shot once.
+TEST_F(CommandLine, TwoWatchesOnOneFolderConvertEachShotOnce)
+{
+    constexpr int kShots = 20;
+    settings("");
+    QProcess other;
+    other.setProcessEnvironment(process.processEnvironment());
+    other.setProgram(process.program());
+    other.setArguments({QStringLiteral("--convert"), QStringLiteral("--watch")});
+    process.setArguments({QStringLiteral("--convert"), QStringLiteral("--watch")});
+    process.start();
+    other.start();
+    ASSERT_TRUE(outputShows("Watching ")) << out;
+    std::string otherOut;
+    while (otherOut.find("Watching ") == std::string::npos) {
+        ASSERT_TRUE(other.waitForReadyRead(kProcessTimeoutMs));
+        otherOut += other.readAllStandardOutput().toStdString();
+    }
+
+    makeFolder(root / "incoming");
+    for (int i = 0; i < kShots; ++i) {
+        const std::string name = "Shot" + std::to_string(10000 + i).substr(1) + ".bmp";
+        writeScreenshot(root / "incoming/" + name);
+        std::filesystem::rename(root / "incoming/" + name, shots() + name);
+    }
+    auto allConverted = [&] {
+        const Names now = names(shots());
+        return now.size() == std::size_t{kShots} &&
+               std::all_of(now.begin(), now.end(), [](const std::string& n) { return n.ends_with(".jpg"); });
+    };
+    for (int wait = 0; wait < 300 && !allConverted(); ++wait)
+        process.waitForReadyRead(100);
+    process.terminate();
+    other.terminate();
+    ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
+    ASSERT_TRUE(other.waitForFinished(kProcessTimeoutMs));
+
+    const Names after = names(shots());
+    EXPECT_EQ(after.size(), std::size_t{kShots});
+    for (const std::string& name : after)
+        EXPECT_TRUE(name.ends_with(".jpg") && name.find('_') == std::string::npos) << name;
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+}
+
 // Killed at any moment (kill -9, a crash, the power), a run leaves no broken file under a
 // picture's name; the next run tidies up and converts what is left.
 TEST_F(CommandLine, AKilledRunLeavesNoBrokenJpegAndTheNextRunFinishes)

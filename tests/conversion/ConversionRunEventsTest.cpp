@@ -73,8 +73,9 @@ TEST_F(WhileRunning, ARunStartedFromTheEventsFinishesBeforeTheInterruptedRunGoes
     EXPECT_EQ(names(shots()), (Names{"Shot00001.jpg", "Shot00002.jpg", "Shot00003.jpg"}));
     for (const std::string& name : names(shots()))
         EXPECT_TRUE(isJpeg(shots() + name)) << name;
-    // The interrupted run finds its bitmaps gone and says so.
-    EXPECT_EQ(host.statuses, (Names{"Converted 3 of 3 files.", "Converted 0 of 3 files. 3 failed."}));
+    // The interrupted run finds its bitmaps handled by the nested one: converted, not failed, and
+    // not converted twice.
+    EXPECT_EQ(host.statuses, (Names{"Converted 3 of 3 files.", "Converted 3 of 3 files."}));
 }
 
 } // namespace

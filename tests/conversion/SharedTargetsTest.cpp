@@ -196,5 +196,36 @@ TEST_F(SharedTargets, AKeptBitmapIsReportedWithItsReason)
     EXPECT_NE(RunFailureLines(report).find("converted, but the bitmap was kept: "), std::string::npos);
 }
 
+// Two runs over one folder convert each file once: a bitmap that another run has claimed, or
+// has converted and deleted already, is left to it, neither converted again nor failed.
+TEST_F(SharedTargets, ABitmapAnotherRunIsConvertingIsLeftToIt)
+{
+    host.mode = 0;
+    const std::string source = shots() + "Shot00001.bmp";
+    shotOf(source, kRed);
+    {
+        const fs::InputFile otherRun(source);
+        ASSERT_TRUE(otherRun.tryClaim());
+
+        const ScreenShotOutcome outcome = HandleScreenShot(host, converter, source);
+
+        EXPECT_TRUE(outcome.skipped);
+        EXPECT_FALSE(outcome.failed) << outcome.reason;
+        EXPECT_EQ(names(shots()), Names{"Shot00001.bmp"});
+    }
+    // Once the other run lets go of it, the file is this run's.
+    const ScreenShotOutcome outcome = HandleScreenShot(host, converter, source);
+    EXPECT_FALSE(outcome.skipped);
+    EXPECT_EQ(names(shots()), Names{"Shot00001.jpg"});
+
+    // Gone meanwhile (converted by the other run): skipped too, and counted as handled.
+    RunReport report;
+    const ScreenShotOutcome gone = HandleScreenShot(host, converter, source);
+    EXPECT_TRUE(gone.skipped);
+    addToReport(report, source, gone);
+    EXPECT_EQ(report.handled, 1u);
+    EXPECT_TRUE(report.failures.empty());
+}
+
 } // namespace
 } // namespace pelmorra::test
