@@ -1,5 +1,7 @@
 #include "conversion/BmpReader.h"
 
+#include "conversion/BitmapHeader.h"
+
 #include "platform/Error.h"
 #include "platform/Text.h"
 
@@ -26,11 +28,6 @@ constexpr std::size_t kCoreHeaderSize = 12;
 constexpr std::size_t kOs2ShortHeaderSize = 16;
 constexpr std::size_t kOs2HeaderSize = 64;
 constexpr std::size_t kHeaderSizes[] = {kCoreHeaderSize, kOs2ShortHeaderSize, 40, 52, 56, kOs2HeaderSize, 108, 124};
-
-std::int32_t readI32LE(const std::uint8_t* p)
-{
-    return static_cast<std::int32_t>(text::readU32LE(p));
-}
 
 [[noreturn]] void fail(const std::string& text)
 {
@@ -62,6 +59,97 @@ bool BmpReader::readStreamed(const std::uint8_t* start, std::size_t startSize, s
     return parse(start, std::min<std::uint64_t>(startSize, fileSize), fileSize, &rest);
 }
 
+namespace {
+
+// What the headers say, with where the palette starts and the colour masks.
+struct Headers : BitmapHeader {
+    std::size_t paletteStart = 0;
+    std::size_t paletteEntrySize = 4;
+    std::uint32_t masks[3] = {}; // red, green, blue
+    bool runLength() const { return compression == kBiRle8 || compression == kBiRle4; }
+};
+
+// Reads the headers and the masks from the file's first `size` bytes. False when they lie beyond
+// those bytes of a longer file (`partial`): the caller then reads the file whole.
+bool readHeaders(const std::uint8_t* data, std::size_t size, bool partial, Headers& h)
+{
+    if (size < kFileHeaderSize + 4) {
+        if (partial)
+            return false;
+        fail("The file is too short to be a bitmap.");
+    }
+    if (data[0] != 'B' || data[1] != 'M')
+        fail("The file does not start with the bitmap signature \"BM\".");
+    const std::uint32_t headerSize = text::readU32LE(data + 14);
+    if (std::find(std::begin(kHeaderSizes), std::end(kHeaderSizes), headerSize) == std::end(kHeaderSizes))
+        fail("A bitmap header of " + std::to_string(headerSize) + " bytes is not supported.");
+    if (kFileHeaderSize + headerSize > size) {
+        if (partial)
+            return false;
+        fail("The bitmap header is truncated.");
+    }
+    static_cast<BitmapHeader&>(h) = DecodeBitmapHeader(data);
+    h.paletteStart = kFileHeaderSize + headerSize;
+    h.paletteEntrySize = headerSize == kCoreHeaderSize ? 3 : 4;
+    // The OS/2 header numbers its own compressions from 3 on (Huffman 1D, 24-bit RLE).
+    if (headerSize == kOs2HeaderSize && h.compression > kBiRle4)
+        fail("OS/2 bitmap compression " + std::to_string(h.compression) + " is not supported.");
+    if (h.compression != kBiBitfields && h.compression != kBiAlphaBitfields)
+        return true;
+    const std::uint8_t* maskBytes = data + kFileHeaderSize + 40;
+    if (headerSize == 40) {
+        // The masks follow a plain info header.
+        const std::size_t length = h.compression == kBiAlphaBitfields ? 16 : 12;
+        if (h.paletteStart + length > size) {
+            if (partial)
+                return false;
+            fail("The bitmap's colour masks are truncated.");
+        }
+        maskBytes = data + h.paletteStart;
+        h.paletteStart += length;
+    }
+    for (int i = 0; i < 3; ++i)
+        h.masks[i] = text::readU32LE(maskBytes + 4 * i);
+    return true;
+}
+
+// Refuses sizes, depths and compressions the reader does not take, and pixel data outside the file.
+void validate(const Headers& h, std::int64_t height, std::uint64_t fileSize)
+{
+    if (h.width < 1 || h.width > BmpReader::kMaxDimension)
+        fail("The bitmap's width " + std::to_string(h.width) + " lies outside 1 to " +
+             std::to_string(BmpReader::kMaxDimension) + ".");
+    if (height < 1 || height > BmpReader::kMaxDimension)
+        fail("The bitmap's height " + std::to_string(height) + " lies outside 1 to " +
+             std::to_string(BmpReader::kMaxDimension) + ".");
+
+    const int bits = h.bitsPerPixel;
+    switch (h.compression) {
+    case kBiRgb:
+        if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+            fail("Bitmaps of " + std::to_string(bits) + " bits per pixel are not supported.");
+        break;
+    case kBiRle8:
+    case kBiRle4:
+        if (bits != (h.compression == kBiRle8 ? 8 : 4))
+            fail("Run-length encoding does not fit " + std::to_string(bits) + " bits per pixel.");
+        break;
+    case kBiBitfields:
+    case kBiAlphaBitfields:
+        if (bits != 16 && bits != 32)
+            fail("Colour masks do not fit " + std::to_string(bits) + " bits per pixel.");
+        break;
+    default: fail("Bitmap compression " + std::to_string(h.compression) + " is not supported.");
+    }
+
+    if (h.pixelOffset < h.paletteStart)
+        fail("The bitmap's pixel data offset points into its header.");
+    if (h.pixelOffset > fileSize)
+        fail("The bitmap's pixel data offset lies beyond the end of the file.");
+}
+
+} // namespace
+
 // The first `size` bytes of the file are at data; with a pixel source the rest is fetched as rows
 // are taken. Header fields are read from those bytes only; the file's length decides whether the
 // pixel data is whole.
@@ -78,180 +166,92 @@ bool BmpReader::parse(const std::uint8_t* data, std::size_t size, std::uint64_t 
     // Headers that lie beyond the given start are read from the whole file instead.
     const bool partial = size < fileSize;
 
-    if (size < kFileHeaderSize + 4) {
-        if (partial)
-            return false;
-        fail("The file is too short to be a bitmap.");
-    }
-    if (data[0] != 'B' || data[1] != 'M')
-        fail("The file does not start with the bitmap signature \"BM\".");
-    const std::uint32_t pixelOffset = text::readU32LE(data + 10);
-    const std::uint32_t headerSize = text::readU32LE(data + 14);
-    if (std::find(std::begin(kHeaderSizes), std::end(kHeaderSizes), headerSize) == std::end(kHeaderSizes))
-        fail("A bitmap header of " + std::to_string(headerSize) + " bytes is not supported.");
-    if (kFileHeaderSize + headerSize > size) {
-        if (partial)
-            return false;
-        fail("The bitmap header is truncated.");
-    }
-
-    const std::uint8_t* header = data + kFileHeaderSize;
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-    int bitsPerPixel = 0;
-    std::uint32_t compression = kBiRgb;
-    std::uint32_t colorsUsed = 0;
-    std::uint32_t imageSize = 0;
-    std::size_t paletteStart = kFileHeaderSize + headerSize;
-    std::size_t paletteEntrySize = 4;
-    std::uint32_t masks[3] = {}; // red, green, blue
-
-    if (headerSize == kCoreHeaderSize) {
-        width = text::readU16LE(header + 4);
-        height = text::readU16LE(header + 6);
-        bitsPerPixel = text::readU16LE(header + 10);
-        paletteEntrySize = 3;
-    } else if (headerSize == kOs2ShortHeaderSize) {
-        // The fields after the depth are left out and taken as zero: uncompressed, full palette.
-        width = readI32LE(header + 4);
-        height = readI32LE(header + 8);
-        bitsPerPixel = text::readU16LE(header + 14);
-    } else {
-        width = readI32LE(header + 4);
-        height = readI32LE(header + 8);
-        bitsPerPixel = text::readU16LE(header + 14);
-        compression = text::readU32LE(header + 16);
-        imageSize = text::readU32LE(header + 20);
-        colorsUsed = text::readU32LE(header + 32);
-        // The OS/2 header numbers its own compressions from 3 on (Huffman 1D, 24-bit RLE).
-        if (headerSize == kOs2HeaderSize && compression > kBiRle4)
-            fail("OS/2 bitmap compression " + std::to_string(compression) + " is not supported.");
-        if (compression == kBiBitfields || compression == kBiAlphaBitfields) {
-            const std::uint8_t* maskBytes = header + 40;
-            if (headerSize == 40) {
-                // The masks follow a plain info header.
-                const std::size_t length = compression == kBiAlphaBitfields ? 16 : 12;
-                if (paletteStart + length > size) {
-                    if (partial)
-                        return false;
-                    fail("The bitmap's colour masks are truncated.");
-                }
-                maskBytes = data + paletteStart;
-                paletteStart += length;
-            }
-            for (int i = 0; i < 3; ++i)
-                masks[i] = text::readU32LE(maskBytes + 4 * i);
-        }
-    }
-
-    bottomUp_ = height > 0;
-    height = bottomUp_ ? height : -height;
-    if (width < 1 || width > kMaxDimension)
-        fail("The bitmap's width " + std::to_string(width) + " lies outside 1 to " +
-             std::to_string(kMaxDimension) + ".");
-    if (height < 1 || height > kMaxDimension)
-        fail("The bitmap's height " + std::to_string(height) + " lies outside 1 to " +
-             std::to_string(kMaxDimension) + ".");
-
-    switch (compression) {
-    case kBiRgb:
-        if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 &&
-            bitsPerPixel != 24 && bitsPerPixel != 32)
-            fail("Bitmaps of " + std::to_string(bitsPerPixel) + " bits per pixel are not supported.");
-        break;
-    case kBiRle8:
-    case kBiRle4:
-        if (bitsPerPixel != (compression == kBiRle8 ? 8 : 4))
-            fail("Run-length encoding does not fit " + std::to_string(bitsPerPixel) + " bits per pixel.");
-        break;
-    case kBiBitfields:
-    case kBiAlphaBitfields:
-        if (bitsPerPixel != 16 && bitsPerPixel != 32)
-            fail("Colour masks do not fit " + std::to_string(bitsPerPixel) + " bits per pixel.");
-        break;
-    default:
-        fail("Bitmap compression " + std::to_string(compression) + " is not supported.");
-    }
-
-    if (pixelOffset < paletteStart)
-        fail("The bitmap's pixel data offset points into its header.");
-    if (pixelOffset > fileSize)
-        fail("The bitmap's pixel data offset lies beyond the end of the file.");
-    const bool runLength = compression == kBiRle8 || compression == kBiRle4;
-    if (partial && (runLength || pixelOffset > size))
+    Headers h;
+    if (!readHeaders(data, size, partial, h))
+        return false;
+    bottomUp_ = h.height > 0;
+    const std::int64_t height = bottomUp_ ? h.height : -h.height;
+    validate(h, height, fileSize);
+    if (partial && (h.runLength() || h.pixelOffset > size))
         return false; // the caller reads the file whole
 
-    if (bitsPerPixel <= 8) {
-        const std::size_t maxColours = std::size_t{1} << bitsPerPixel;
-        std::size_t colours = colorsUsed == 0 ? maxColours : std::min<std::size_t>(colorsUsed, maxColours);
-        if (paletteEntrySize == 3)
-            colours = std::min(maxColours, (pixelOffset - paletteStart) / 3);
-        if (paletteStart + colours * paletteEntrySize > pixelOffset)
-            fail("The bitmap's palette overlaps its pixel data.");
-        for (std::size_t i = 0; i < colours; ++i)
-            std::memcpy(&palette_[i * 3], data + paletteStart + i * paletteEntrySize, 3);
-        paletteSize_ = colours;
-    }
-
-    width_ = static_cast<int>(width);
+    readPalette(data, h.paletteStart, h.paletteEntrySize, h.bitsPerPixel, h.colorsUsed, h.pixelOffset);
+    width_ = static_cast<int>(h.width);
     height_ = static_cast<int>(height);
-    const std::uint64_t available = fileSize - pixelOffset;
-
-    if (runLength) {
-        const std::uint8_t* pixels = data + pixelOffset;
-        expandRunLength(pixels, pixels + available, compression == kBiRle4, imageSize);
+    if (h.runLength()) {
+        const std::uint8_t* pixels = data + h.pixelOffset;
+        expandRunLength(pixels, pixels + (fileSize - h.pixelOffset), h.compression == kBiRle4, h.imageSize);
         layout_ = Layout::RunLength;
     } else {
-        const std::uint64_t rowBits = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bitsPerPixel);
-        const std::uint64_t rowBytes = (rowBits + 7) / 8;
-        std::uint64_t stride = (rowBits + 31) / 32 * 4;
-        const std::uint64_t rows = static_cast<std::uint64_t>(height);
-        const std::uint64_t needed = stride * (rows - 1) + rowBytes;
-        if (available < needed) {
-            // Unpadded rows only when the data is exactly that long: a padded bitmap that lost
-            // bytes at its end would otherwise be read sheared.
-            const std::uint64_t unpadded = rowBytes * rows;
-            if (bitsPerPixel == 24 && available >= unpadded && available - unpadded <= kUnpaddedSlack)
-                stride = rowBytes;
-            else
-                fail("The bitmap's pixel data is truncated: it needs " + std::to_string(needed) +
-                     " bytes, the file holds " + std::to_string(available) + ".");
-        }
-        stride_ = static_cast<std::size_t>(stride);
-        storedRowBytes_ = static_cast<std::size_t>(rowBytes);
-
-        switch (bitsPerPixel) {
-        case 1:
-            layout_ = Layout::Indexed1;
-            break;
-        case 4:
-            layout_ = Layout::Indexed4;
-            break;
-        case 8:
-            layout_ = Layout::Indexed8;
-            break;
-        case 16:
-            if (compression == kBiRgb)
-                setMasks(0x7C00, 0x03E0, 0x001F, 16);
-            else
-                setMasks(masks[0], masks[1], masks[2], 16);
-            layout_ = Layout::Masked16;
-            break;
-        case 24:
-            layout_ = Layout::Bgr24;
-            break;
-        default:
-            if (compression == kBiRgb || (masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF)) {
-                layout_ = Layout::Bgrx32;
-            } else {
-                setMasks(masks[0], masks[1], masks[2], 32);
-                layout_ = Layout::Masked32;
-            }
-            break;
-        }
+        layOutRows(h.bitsPerPixel, h.compression, h.masks, fileSize - h.pixelOffset);
     }
+    prepareRows(data, h.pixelOffset, partial ? rest : nullptr);
+    return true;
+}
 
-    if (layout_ != Layout::RunLength && partial) {
+void BmpReader::readPalette(const std::uint8_t* data, std::size_t start, std::size_t entrySize, int bitsPerPixel,
+                            std::uint32_t colorsUsed, std::uint32_t pixelOffset)
+{
+    if (bitsPerPixel > 8)
+        return;
+    const std::size_t maxColours = std::size_t{1} << bitsPerPixel;
+    std::size_t colours = colorsUsed == 0 ? maxColours : std::min<std::size_t>(colorsUsed, maxColours);
+    if (entrySize == 3)
+        colours = std::min(maxColours, (pixelOffset - start) / 3);
+    if (start + colours * entrySize > pixelOffset)
+        fail("The bitmap's palette overlaps its pixel data.");
+    for (std::size_t i = 0; i < colours; ++i)
+        std::memcpy(&palette_[i * 3], data + start + i * entrySize, 3);
+    paletteSize_ = colours;
+}
+
+void BmpReader::layOutRows(int bitsPerPixel, std::uint32_t compression, const std::uint32_t (&masks)[3],
+                           std::uint64_t available)
+{
+    const std::uint64_t rowBits = static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(bitsPerPixel);
+    const std::uint64_t rowBytes = (rowBits + 7) / 8;
+    std::uint64_t stride = (rowBits + 31) / 32 * 4;
+    const std::uint64_t rows = static_cast<std::uint64_t>(height_);
+    const std::uint64_t needed = stride * (rows - 1) + rowBytes;
+    if (available < needed) {
+        // Unpadded rows only when the data is exactly that long: a padded bitmap that lost
+        // bytes at its end would otherwise be read sheared.
+        const std::uint64_t unpadded = rowBytes * rows;
+        if (bitsPerPixel == 24 && available >= unpadded && available - unpadded <= kUnpaddedSlack)
+            stride = rowBytes;
+        else
+            fail("The bitmap's pixel data is truncated: it needs " + std::to_string(needed) +
+                 " bytes, the file holds " + std::to_string(available) + ".");
+    }
+    stride_ = static_cast<std::size_t>(stride);
+    storedRowBytes_ = static_cast<std::size_t>(rowBytes);
+
+    switch (bitsPerPixel) {
+    case 1: layout_ = Layout::Indexed1; break;
+    case 4: layout_ = Layout::Indexed4; break;
+    case 8: layout_ = Layout::Indexed8; break;
+    case 16:
+        if (compression == kBiRgb)
+            setMasks(0x7C00, 0x03E0, 0x001F, 16);
+        else
+            setMasks(masks[0], masks[1], masks[2], 16);
+        layout_ = Layout::Masked16;
+        break;
+    case 24: layout_ = Layout::Bgr24; break;
+    default:
+        if (compression == kBiRgb || (masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF)) {
+            layout_ = Layout::Bgrx32;
+        } else {
+            setMasks(masks[0], masks[1], masks[2], 32);
+            layout_ = Layout::Masked32;
+        }
+        break;
+    }
+}
+
+void BmpReader::prepareRows(const std::uint8_t* data, std::uint32_t pixelOffset, PixelSource* rest)
+{
+    if (layout_ != Layout::RunLength && rest) {
         source_ = rest;
         pixelOffset_ = pixelOffset;
         stripRows_ = kFetchedRows;
@@ -268,7 +268,6 @@ bool BmpReader::parse(const std::uint8_t* data, std::size_t size, std::uint64_t 
         if (layout_ != Layout::Bgr24)
             strip_.resize(static_cast<std::size_t>(stripRows_) * static_cast<std::size_t>(width_) * 3);
     }
-    return true;
 }
 
 void BmpReader::setMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue, int bitsPerPixel)

@@ -129,7 +129,13 @@ private:
         std::array<std::uint8_t, 256> widen{}; // kept bits -> 8-bit value
     };
 
-    void readPalette(std::size_t start, std::size_t entrySize, std::size_t count);
+    // The parts of parse: the palette of a bitmap of up to 8 bits, the stored rows' layout of an
+    // uncompressed one, and where its rows come from.
+    void readPalette(const std::uint8_t* data, std::size_t start, std::size_t entrySize, int bitsPerPixel,
+                     std::uint32_t colorsUsed, std::uint32_t pixelOffset);
+    void layOutRows(int bitsPerPixel, std::uint32_t compression, const std::uint32_t (&masks)[3],
+                    std::uint64_t available);
+    void prepareRows(const std::uint8_t* data, std::uint32_t pixelOffset, PixelSource* rest);
     void setMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue, int bitsPerPixel);
     void expandRunLength(const std::uint8_t* begin, const std::uint8_t* end, bool fourBit, std::uint32_t imageSize);
     bool parse(const std::uint8_t* data, std::size_t size, std::uint64_t fileSize, PixelSource* rest);

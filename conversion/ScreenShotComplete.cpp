@@ -1,6 +1,7 @@
 // When a screenshot that a game may still be writing is whole.
 #include "conversion/ScreenShotComplete.h"
 
+#include "conversion/BitmapHeader.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -14,51 +15,28 @@ namespace pelmorra {
 
 namespace {
 
-std::uint32_t le16(std::span<const std::uint8_t> b, std::size_t at)
-{
-    return text::readU16LE(b.subspan(at, 2).data());
-}
-
-std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at)
-{
-    return text::readU32LE(b.subspan(at, 4).data());
-}
-
-constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
 
 // b is the file's start (at least its headers, where the file has them), length the whole file's.
 bool bitmapComplete(std::span<const std::uint8_t> b, std::uint64_t length)
 {
-    if (b.size() < kFileHeaderSize + 4)
+    if (b.size() < kBitmapFileHeaderSize + 4)
         return false;
-    const std::uint64_t fileSize = le32(b, 2);
-    const std::uint64_t dataOffset = le32(b, 10);
-    const std::uint32_t infoSize = le32(b, 14);
+    const std::uint32_t infoSize = text::readU32LE(b.subspan(14, 4).data());
     if (infoSize < 12 || infoSize > 1024)
         return true; // no header a reader knows: the converter refuses it
-    if (b.size() < kFileHeaderSize + std::max<std::uint32_t>(infoSize, 16))
+    if (b.size() < kBitmapFileHeaderSize + std::max<std::uint32_t>(infoSize, 16))
         return false;
 
-    std::uint64_t width = 0;
-    std::uint64_t height = 0;
-    std::uint32_t bitsPerPixel = 0;
-    std::uint32_t compression = 0;
-    std::uint64_t imageSize = 0;
-    if (infoSize == 12) {
-        width = le16(b, 18);
-        height = le16(b, 20);
-        bitsPerPixel = le16(b, 24);
-    } else {
-        width = static_cast<std::uint64_t>(std::llabs(static_cast<std::int32_t>(le32(b, 18))));
-        height = static_cast<std::uint64_t>(std::llabs(static_cast<std::int32_t>(le32(b, 22))));
-        bitsPerPixel = le16(b, 28);
-        if (infoSize >= 20)
-            compression = le32(b, 30);
-        if (infoSize >= 24)
-            imageSize = le32(b, 34);
-    }
+    const BitmapHeader header = DecodeBitmapHeader(b.data());
+    const std::uint64_t fileSize = header.fileSize;
+    const std::uint64_t dataOffset = header.pixelOffset;
+    const std::uint64_t width = static_cast<std::uint64_t>(std::llabs(header.width));
+    const std::uint64_t height = static_cast<std::uint64_t>(std::llabs(header.height));
+    const std::uint32_t bitsPerPixel = static_cast<std::uint32_t>(header.bitsPerPixel);
+    const std::uint32_t compression = header.compression;
+    const std::uint64_t imageSize = header.imageSize;
 
     std::uint64_t needed = 0;
     if (compression == kRle8 || compression == kRle4) {
