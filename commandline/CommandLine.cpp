@@ -65,6 +65,11 @@ void applyOverrides(const CommandLineOptions& options, SettingsRecord& settings)
         settings.destination = paths::withTrailingSeparator(*options.destination);
     if (options.rename)
         settings.rename = *options.rename;
+    ConversionChoices& choices = settings.conversionChoices;
+    choices.originals = options.originals.value_or(choices.originals);
+    choices.stamp = options.stamp.value_or(choices.stamp);
+    choices.format = options.format.value_or(choices.format);
+    choices.jpegQuality = options.quality.value_or(choices.jpegQuality);
 }
 
 int printVersion(const std::string& executablePath)
@@ -133,9 +138,9 @@ struct CommandLineRun {
 // a watch leaves a file that is still being written to the watch, which converts it once it is
 // complete: such a file is neither listed nor failed.
 CommandLineRun convertAll(SettingsRecord& settings, TBmpToJpeg& converter, CommandLineOutput& output,
-                          const StopSignals& stop, bool watching)
+                          const StopSignals& stop, bool watching, const std::vector<std::string>& given)
 {
-    std::vector<std::string> files = ListScreenShots(settings);
+    std::vector<std::string> files = given.empty() ? ListScreenShots(settings) : ListGivenFiles(given, settings);
     if (watching)
         std::erase_if(files, [](const std::string& file) { return !ScreenShotFileComplete(file); });
     CommandLineRun run;
@@ -153,7 +158,7 @@ CommandLineRun convertAll(SettingsRecord& settings, TBmpToJpeg& converter, Comma
     output.endProgress();
     printer.finish();
     output.line(RunStatusText(report));
-    if (report.listed == 0 && !watching) {
+    if (report.listed == 0 && !watching && given.empty()) {
         if (const std::string missing = MissingScreenShotFolderText(settings); !missing.empty())
             output.errorLine(missing);
     }
@@ -209,6 +214,18 @@ int convert(const CommandLineOptions& options, const std::string& executablePath
     LoadSettingsWithoutQuestions(settings, DrivePaths(defaultWinePrefix()), executablePath);
     applyOverrides(options, settings);
 
+    if (!options.paths.empty()) {
+        // Files and folders given: exactly those, whatever the game folder.
+        StopSignals stop;
+        TBmpToJpeg converter;
+        CommandLineOutput output(stdout, StandardOutputIsTerminal(), TerminalColumns());
+        const CommandLineRun run = convertAll(settings, converter, output, stop, false, options.paths);
+        if (run.left > 0) {
+            printError(stoppedText(run));
+            return kStoppedEarly;
+        }
+        return run.report.failures.empty() ? kAllHandled : kSomeFailed;
+    }
     // The designed empty game folder became the bare separator: nothing was ever chosen. The game
     // is then looked for as the window's Search button does, without a question.
     if (settings.gameFolder == std::string(1, paths::kSeparator) && !options.gameFolder) {
@@ -244,7 +261,7 @@ int convert(const CommandLineOptions& options, const std::string& executablePath
         }
     }
 
-    const CommandLineRun run = convertAll(settings, converter, output, stop, watch != nullptr);
+    const CommandLineRun run = convertAll(settings, converter, output, stop, watch != nullptr, {});
     int status = run.report.failures.empty() ? kAllHandled : kSomeFailed;
     if (run.left > 0) {
         printError(stoppedText(run));

@@ -7,6 +7,8 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
+
 namespace pelmorra {
 
 using namespace runsteps;
@@ -37,31 +39,39 @@ std::vector<std::string> ListScreenShots(ConversionHost& host)
         std::vector<std::string> listed = ListFiles(gameFolder + mask);
         files.insert(files.end(), listed.begin(), listed.end());
     }
+    const int option = host.conversionMode();
+    const OutputFormat format = host.choices().format;
+    std::erase_if(files, [&](const std::string& file) { return alreadyInFormat(file, option, format); });
     return files;
 }
 
-ScreenShotOutcome HandleScreenShot(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source)
+std::vector<std::string> ListGivenFiles(const std::vector<std::string>& paths, const ConversionHost& host)
 {
-    ScreenShotOutcome outcome;
+    std::vector<std::string> files;
+    const auto add = [&files](const std::string& file) {
+        if (std::find(files.begin(), files.end(), file) == files.end())
+            files.push_back(file);
+    };
     const int option = host.conversionMode();
-    outcome.moved = option == kMoveBitmap;
-    if (outcome.moved) {
-        moveBitmap(host, source, outcome);
-    } else {
-        outcome.target = freeName(jpegTarget(host, source, option));
-        guarded(outcome, source, [&] {
-            convertInto(converter, source, outcome);
-            if (host.renameWithTimestamp())
-                renameAfterTimestamp(source, outcome);
-        });
+    const OutputFormat format = host.choices().format;
+    for (const std::string& path : paths) {
+        if (!fs::directoryExists(path)) {
+            add(path);
+            continue;
+        }
+        std::vector<std::string> pictures;
+        for (const char* mask : {"*.bmp", "*.png"})
+            for (std::string& file : ListFiles(paths::withTrailingSeparator(path) + mask))
+                if (fs::fileExists(file) && !alreadyInFormat(file, option, format))
+                    pictures.push_back(std::move(file));
+        std::sort(pictures.begin(), pictures.end());
+        std::for_each(pictures.begin(), pictures.end(), add);
     }
-    deleteWhenDone(source, outcome);
-    return outcome;
+    return files;
 }
 
-RunReport ConvertScreenShots(ConversionHost& host, TBmpToJpeg& converter)
+RunReport ConvertGivenFiles(ConversionHost& host, TBmpToJpeg& converter, const std::vector<std::string>& files)
 {
-    const std::vector<std::string> files = ListScreenShots(host);
     RunReport report;
     report.listed = files.size();
     for (std::size_t k = 0; k < files.size(); ++k) {
@@ -71,6 +81,33 @@ RunReport ConvertScreenShots(ConversionHost& host, TBmpToJpeg& converter)
     }
     host.showStatus(RunStatusText(report));
     return report;
+}
+
+ScreenShotOutcome HandleScreenShot(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source)
+{
+    ScreenShotOutcome outcome;
+    const int option = host.conversionMode();
+    const ConversionChoices choices = host.choices();
+    outcome.moved = option == kMoveBitmap;
+    if (outcome.moved) {
+        moveBitmap(host, source, outcome, choices.stamp);
+    } else if (alreadyInFormat(source, option, choices.format)) {
+        leaveInFormat(source, outcome);
+    } else {
+        outcome.target = freeName(jpegTarget(host, source, option, choices.format));
+        guarded(outcome, source, [&] {
+            convertInto(converter, source, outcome, choices);
+            if (host.renameWithTimestamp())
+                renameAfterTimestamp(source, outcome, choices.stamp);
+        });
+    }
+    deleteWhenDone(source, outcome, choices.originals);
+    return outcome;
+}
+
+RunReport ConvertScreenShots(ConversionHost& host, TBmpToJpeg& converter)
+{
+    return ConvertGivenFiles(host, converter, ListScreenShots(host));
 }
 
 } // namespace pelmorra

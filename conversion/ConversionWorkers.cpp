@@ -97,7 +97,8 @@ void ConversionWorkers::work()
 
         ScreenShotOutcome outcome;
         outcome.target = job.file.target;
-        runsteps::guarded(outcome, job.file.source, [&] { runsteps::convertInto(converter, job.file.source, outcome); });
+        runsteps::guarded(outcome, job.file.source,
+                          [&] { runsteps::convertInto(converter, job.file.source, outcome, job.file.choices); });
 
         lock.lock();
         job.outcome = std::move(outcome);
@@ -140,9 +141,11 @@ void ConversionWorkers::flush()
             Job& job = *batch[i];
             ScreenShotOutcome& outcome = job.outcome;
             if (!outcome.failed && job.file.renameAfterTimestamp)
-                runsteps::guarded(outcome, job.file.source,
-                                  [&] { runsteps::renameAfterTimestamp(job.file.source, outcome); });
-            deleteSources[i] = runsteps::flushForDeletion(job.file.source, outcome, /*flushFolder=*/false);
+                runsteps::guarded(outcome, job.file.source, [&] {
+                    runsteps::renameAfterTimestamp(job.file.source, outcome, job.file.choices.stamp);
+                });
+            deleteSources[i] = runsteps::flushForDeletion(job.file.source, outcome, job.file.choices.originals,
+                                                          /*flushFolder=*/false);
             const std::string folder = paths::folderPart(outcome.target);
             if (deleteSources[i] && std::find(folders.begin(), folders.end(), folder) == folders.end())
                 folders.push_back(folder);
@@ -175,7 +178,7 @@ void ConversionWorkers::remove()
         lock.unlock();
 
         if (job.deleteSource)
-            runsteps::deleteSource(job.file.source, job.outcome);
+            runsteps::deleteSource(job.file.source, job.outcome, job.file.choices.originals);
         runsteps::letGo(job.outcome);
         if (job.file.finished) {
             try {
