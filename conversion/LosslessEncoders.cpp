@@ -14,6 +14,9 @@ namespace pelmorra {
 
 namespace {
 
+// libwebp's lossless effort, 0 (fastest) to 9 (smallest).
+constexpr int kWebPEffort = 1;
+
 // Every row of the picture in one block, as libwebp wants it.
 std::vector<std::uint8_t> wholePicture(BgrRowSource& picture)
 {
@@ -106,16 +109,31 @@ bool writePng(PngWriting& w)
 void EncodeWebPLossless(BgrRowSource& picture, std::vector<std::uint8_t>& encoded)
 {
     const std::vector<std::uint8_t> pixels = wholePicture(picture);
-    std::uint8_t* output = nullptr;
-    const std::size_t size =
-        WebPEncodeLosslessBGR(pixels.data(), picture.width(), picture.height(), picture.width() * 3, &output);
-    if (size == 0) {
-        WebPFree(output);
-        throw Error("The WebP encoder failed on a picture of " + std::to_string(picture.width()) + " x " +
-                    std::to_string(picture.height()) + " pixels.");
-    }
-    encoded.assign(output, output + size);
-    WebPFree(output);
+    const auto failed = [&picture] {
+        return Error("The WebP encoder failed on a picture of " + std::to_string(picture.width()) + " x " +
+                     std::to_string(picture.height()) + " pixels.");
+    };
+    WebPConfig config;
+    if (!WebPConfigInit(&config) || !WebPConfigLosslessPreset(&config, kWebPEffort))
+        throw failed();
+    config.exact = 1;
+    WebPPicture frame;
+    if (!WebPPictureInit(&frame))
+        throw failed();
+    frame.use_argb = 1;
+    frame.width = picture.width();
+    frame.height = picture.height();
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    frame.writer = WebPMemoryWrite;
+    frame.custom_ptr = &writer;
+    const bool done = WebPPictureImportBGR(&frame, pixels.data(), picture.width() * 3) && WebPEncode(&config, &frame);
+    WebPPictureFree(&frame);
+    if (done)
+        encoded.assign(writer.mem, writer.mem + writer.size);
+    WebPMemoryWriterClear(&writer);
+    if (!done)
+        throw failed();
 }
 
 void EncodePng(BgrRowSource& picture, std::vector<std::uint8_t>& encoded)

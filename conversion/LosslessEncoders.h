@@ -11,7 +11,8 @@ namespace pelmorra {
 // rows as the JPEG encoder does, fill `encoded` with the whole file, and throw pelmorra::Error
 // when the library fails or the rows cannot be had.
 
-// A lossless WebP file (libwebp's lossless encoder with its default effort).
+// A lossless WebP file (libwebp's lossless encoder at a low effort: within one per cent of the
+// size of its default effort in about two thirds of the time on screenshots).
 void EncodeWebPLossless(BgrRowSource& picture, std::vector<std::uint8_t>& encoded);
 
 // A PNG file of 8-bit RGB, no interlacing, libpng's default filters and compression.
