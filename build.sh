@@ -17,7 +17,7 @@ if [ "${1:-}" = "--sanitize" ]; then sanitize=ON; shift; fi
 # What a release build needs: the tool chain, the libraries, the font the window's picture is
 # taken with, gzip for the man page, and dpkg-shlibdeps (dpkg-dev, file) for the package.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev libcurl4-openssl-dev
-          libpng-dev libyaml-cpp-dev fonts-liberation2 gzip dpkg-dev file)
+          libpng-dev libwebp-dev libyaml-cpp-dev fonts-liberation2 gzip dpkg-dev file)
 # What the tests, the benchmark and the format check need besides.
 if [ "$command" != package ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs clang-format

@@ -67,6 +67,11 @@ void applyOverrides(const CommandLineOptions& options, SettingsRecord& settings)
         settings.destination = paths::withTrailingSeparator(*options.destination);
     if (options.rename)
         settings.rename = *options.rename;
+    ConversionChoices& choices = settings.conversionChoices;
+    choices.originals = options.originals.value_or(choices.originals);
+    choices.stamp = options.stamp.value_or(choices.stamp);
+    choices.format = options.format.value_or(choices.format);
+    choices.jpegQuality = options.quality.value_or(choices.jpegQuality);
 }
 
 int printVersion(const std::string& executablePath)
@@ -135,9 +140,9 @@ struct CommandLineRun {
 // a watch leaves a file that is still being written to the watch, which converts it once it is
 // complete: such a file is neither listed nor failed.
 CommandLineRun convertAll(SettingsRecord& settings, TBmpToJpeg& converter, CommandLineOutput& output,
-                          const StopSignals& stop, bool watching)
+                          const StopSignals& stop, bool watching, const std::vector<std::string>& given)
 {
-    std::vector<std::string> files = ListScreenShots(settings);
+    std::vector<std::string> files = given.empty() ? ListScreenShots(settings) : ListGivenFiles(given, settings);
     if (watching)
         std::erase_if(files, [](const std::string& file) { return !ScreenShotFileComplete(file); });
     CommandLineRun run;
@@ -147,7 +152,8 @@ CommandLineRun convertAll(SettingsRecord& settings, TBmpToJpeg& converter, Comma
     std::size_t k = 0;
     for (; k < files.size() && !stop.requested(); ++k) {
         output.progress(k + 1, files.size(), paths::namePart(files[k]));
-        const ScreenShotOutcome outcome = HandleScreenShot(settings, converter, files[k]);
+        const ScreenShotOutcome outcome = given.empty() ? HandleScreenShot(settings, converter, files[k])
+                                                        : HandleGivenFile(settings, converter, files[k]);
         runsteps::addToReport(report, files[k], outcome);
         printer.print(files[k], outcome);
     }
@@ -155,7 +161,7 @@ CommandLineRun convertAll(SettingsRecord& settings, TBmpToJpeg& converter, Comma
     output.endProgress();
     printer.finish();
     output.line(RunStatusText(report));
-    if (report.listed == 0 && !watching) {
+    if (report.listed == 0 && !watching && given.empty()) {
         if (const std::string missing = MissingScreenShotFolderText(settings); !missing.empty())
             output.errorLine(missing);
     }
@@ -211,6 +217,18 @@ int convert(const CommandLineOptions& options, const std::string& executablePath
     LoadSettingsWithoutQuestions(settings, DrivePaths(defaultWinePrefix()), executablePath);
     applyOverrides(options, settings);
 
+    if (!options.paths.empty()) {
+        // Files and folders given: exactly those, whatever the game folder.
+        StopSignals stop;
+        TBmpToJpeg converter;
+        CommandLineOutput output(stdout, StandardOutputIsTerminal(), TerminalColumns());
+        const CommandLineRun run = convertAll(settings, converter, output, stop, false, options.paths);
+        if (run.left > 0) {
+            printError(stoppedText(run));
+            return kStoppedEarly;
+        }
+        return run.report.failures.empty() ? kAllHandled : kSomeFailed;
+    }
     // The designed empty game folder became the bare separator: nothing was ever chosen. The game
     // is then looked for as the window's Search button does, without a question.
     if (settings.gameFolder == std::string(1, paths::kSeparator) && !options.gameFolder) {
@@ -246,7 +264,7 @@ int convert(const CommandLineOptions& options, const std::string& executablePath
         }
     }
 
-    const CommandLineRun run = convertAll(settings, converter, output, stop, watch != nullptr);
+    const CommandLineRun run = convertAll(settings, converter, output, stop, watch != nullptr, {});
     int status = run.report.failures.empty() ? kAllHandled : kSomeFailed;
     if (run.left > 0) {
         printError(stoppedText(run));

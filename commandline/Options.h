@@ -1,5 +1,7 @@
 #pragma once
 
+#include "installation/ConversionChoices.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,12 @@ struct CommandLineOptions {
     std::optional<int> option;
     std::optional<std::string> destination;
     std::optional<bool> rename;
+    std::optional<Originals> originals;
+    std::optional<StampPattern> stamp;
+    std::optional<OutputFormat> format;
+    std::optional<int> quality;
+    // Files and folders given after --convert: exactly these are converted, not the game's.
+    std::vector<std::string> paths;
     std::string problem; // for BadUsage: what was wrong
 };
 

@@ -9,7 +9,7 @@
 
 namespace pelmorra {
 
-// The window's six settings held in plain fields, for a run without a window: loaded as the
+// The window's six settings and the player's choices held in plain fields, for a run without a window: loaded as the
 // window loads them (InstallationView), then read by the conversion core (ConversionHost).
 class SettingsRecord : public InstallationView, public ConversionHost {
 public:
@@ -19,6 +19,7 @@ public:
     int mode = 0;
     bool rename = false;
     bool autoUpdate = false;
+    ConversionChoices conversionChoices;
     // Where the progress texts go.
     std::function<void(const std::string&)> onProgress;
 
@@ -34,6 +35,9 @@ public:
     void setRenameChecked(bool checked) override { rename = checked; }
     bool autoUpdateChecked() const override { return autoUpdate; }
     void setAutoUpdateChecked(bool checked) override { autoUpdate = checked; }
+    // One override serves both: what the settings load and what the conversion reads.
+    ConversionChoices choices() const override { return conversionChoices; }
+    void setChoices(const ConversionChoices& choices) override { conversionChoices = choices; }
     void refreshEditionDisplay() override {}
     void setInstallationChoosable(bool) override {}
 

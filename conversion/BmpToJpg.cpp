@@ -2,6 +2,7 @@
 
 #include "conversion/ConversionRun.h"
 #include "conversion/FilePixels.h"
+#include "conversion/LosslessEncoders.h"
 
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
@@ -69,8 +70,22 @@ void TBmpToJpeg::writeJpeg(fs::NewFile& target)
 {
     const fs::InputFile source = openSource();
     FilePixels pixels(source);
-    const auto jpeg = encoder_.encode(readPicture(source, pixels));
-    target.write(jpeg.data(), jpeg.size());
+    BgrRowSource& picture = readPicture(source, pixels);
+    switch (Format) {
+    case OutputFormat::WebP:
+        EncodeWebPLossless(picture, lossless_);
+        target.write(lossless_.data(), lossless_.size());
+        break;
+    case OutputFormat::Png:
+        EncodePng(picture, lossless_);
+        target.write(lossless_.data(), lossless_.size());
+        break;
+    case OutputFormat::Jpeg: {
+        const auto jpeg = encoder_.encode(picture, Quality);
+        target.write(jpeg.data(), jpeg.size());
+        break;
+    }
+    }
     ReadFile = source.hold();
 }
 

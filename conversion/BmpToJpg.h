@@ -3,6 +3,7 @@
 #include "conversion/BmpReader.h"
 #include "conversion/JpegEncoder.h"
 #include "conversion/PngReader.h"
+#include "installation/ConversionChoices.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 
@@ -38,6 +39,11 @@ public:
 
     std::string BmpFile;  // full path of the source bitmap
     std::string JpegFile; // full path of the target JPEG
+
+    // The picture written: the program's JPEG unless the player chose another quality or a
+    // lossless format (WebP or PNG, written at JpegFile all the same).
+    OutputFormat Format = OutputFormat::Jpeg;
+    int Quality = kDefaultJpegQuality;
 
     // What Convert does when a file already has JpegFile's name.
     enum class ExistingTarget {
@@ -81,6 +87,7 @@ private:
     BmpReader reader_;
     PngReader pngReader_;
     JpegEncoder encoder_;                 // holds the last encoded bytes
+    std::vector<std::uint8_t> lossless_;  // the last WebP or PNG file encoded
 };
 
 } // namespace pelmorra

@@ -7,6 +7,10 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
+#include <cerrno>
+
+#include <algorithm>
+
 namespace pelmorra {
 
 using namespace runsteps;
@@ -37,40 +41,93 @@ std::vector<std::string> ListScreenShots(ConversionHost& host)
         std::vector<std::string> listed = ListFiles(gameFolder + mask);
         files.insert(files.end(), listed.begin(), listed.end());
     }
+    const int option = host.conversionMode();
+    const OutputFormat format = host.choices().format;
+    std::erase_if(files, [&](const std::string& file) { return alreadyInFormat(file, option, format); });
     return files;
+}
+
+std::vector<std::string> ListGivenFiles(const std::vector<std::string>& paths, const ConversionHost& host)
+{
+    std::vector<std::string> files;
+    const auto add = [&files](const std::string& file) {
+        if (std::find(files.begin(), files.end(), file) == files.end())
+            files.push_back(file);
+    };
+    const int option = host.conversionMode();
+    const OutputFormat format = host.choices().format;
+    for (const std::string& path : paths) {
+        if (!fs::directoryExists(path)) {
+            add(path);
+            continue;
+        }
+        std::vector<std::string> pictures;
+        for (const char* mask : {"*.bmp", "*.png"})
+            for (std::string& file : ListFiles(paths::withTrailingSeparator(path) + mask))
+                if (fs::fileExists(file) && !alreadyInFormat(file, option, format))
+                    pictures.push_back(std::move(file));
+        std::sort(pictures.begin(), pictures.end());
+        std::for_each(pictures.begin(), pictures.end(), add);
+    }
+    return files;
+}
+
+namespace {
+RunReport convertFiles(ConversionHost& host, TBmpToJpeg& converter, const std::vector<std::string>& files, bool named)
+{
+    RunReport report;
+    report.listed = files.size();
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        // The window processes its events here: option, rename box and destination may change.
+        host.showProgress(ProgressText(k + 1, files.size()));
+        addToReport(report, files[k],
+                    named ? HandleGivenFile(host, converter, files[k]) : HandleScreenShot(host, converter, files[k]));
+    }
+    host.showStatus(RunStatusText(report));
+    return report;
+}
+} // namespace
+
+RunReport ConvertGivenFiles(ConversionHost& host, TBmpToJpeg& converter, const std::vector<std::string>& files)
+{
+    return convertFiles(host, converter, files, true);
+}
+
+ScreenShotOutcome HandleGivenFile(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source)
+{
+    if (fs::entryExists(source))
+        return HandleScreenShot(host, converter, source);
+    ScreenShotOutcome outcome;
+    outcome.failed = true;
+    outcome.reason = "Cannot open \"" + source + "\": " + fs::systemErrorText(ENOENT);
+    return outcome;
 }
 
 ScreenShotOutcome HandleScreenShot(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source)
 {
     ScreenShotOutcome outcome;
     const int option = host.conversionMode();
+    const ConversionChoices choices = host.choices();
     outcome.moved = option == kMoveBitmap;
     if (outcome.moved) {
-        moveBitmap(host, source, outcome);
+        moveBitmap(host, source, outcome, choices.stamp);
+    } else if (alreadyInFormat(source, option, choices.format)) {
+        leaveInFormat(source, outcome);
     } else {
-        outcome.target = freeName(jpegTarget(host, source, option));
+        outcome.target = freeName(jpegTarget(host, source, option, choices.format));
         guarded(outcome, source, [&] {
-            convertInto(converter, source, outcome);
+            convertInto(converter, source, outcome, choices);
             if (host.renameWithTimestamp())
-                renameAfterTimestamp(source, outcome);
+                renameAfterTimestamp(source, outcome, choices.stamp);
         });
     }
-    deleteWhenDone(source, outcome);
+    deleteWhenDone(source, outcome, choices.originals);
     return outcome;
 }
 
 RunReport ConvertScreenShots(ConversionHost& host, TBmpToJpeg& converter)
 {
-    const std::vector<std::string> files = ListScreenShots(host);
-    RunReport report;
-    report.listed = files.size();
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        // The window processes its events here: option, rename box and destination may change.
-        host.showProgress(ProgressText(k + 1, files.size()));
-        addToReport(report, files[k], HandleScreenShot(host, converter, files[k]));
-    }
-    host.showStatus(RunStatusText(report));
-    return report;
+    return convertFiles(host, converter, ListScreenShots(host), false);
 }
 
 } // namespace pelmorra

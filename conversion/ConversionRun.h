@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/RunReport.h"
+#include "installation/ConversionChoices.h"
 #include "platform/FileSystem.h"
 
 #include <functional>
@@ -27,6 +28,9 @@ public:
     virtual int gameEdition() const = 0;
     virtual int conversionMode() const = 0;
     virtual bool renameWithTimestamp() const = 0;
+    // The player's choices of format, quality, stamp and originals; asked anew for each file like
+    // the option. A host without them converts as the program always has.
+    virtual ConversionChoices choices() const { return {}; }
 
     // Shows the progress text and lets the window repaint and process pending events.
     virtual void showProgress(const std::string& text) = 0;
@@ -50,6 +54,17 @@ RunReport ConvertScreenShots(ConversionHost& host, ConversionWorkers& workers);
 // and lists the edition's screenshots below the game folder.
 std::vector<std::string> ListScreenShots(ConversionHost& host);
 
+// The files a player hands over, on the command line or dropped onto the window: a file as it
+// is, a folder's pictures that a screenshot can be (".bmp" and ".png" files directly in it, in
+// the order of their names; no sub-folder), each once. A name that is neither a file nor a
+// folder stays in the list, so that its conversion fails and says so. Pictures already in the
+// chosen format are left out of a folder's as a listing leaves them out.
+std::vector<std::string> ListGivenFiles(const std::vector<std::string>& paths, const ConversionHost& host);
+
+// Converts or moves the given files one by one, as a run does with the screenshots it lists
+// (HandleGivenFile).
+RunReport ConvertGivenFiles(ConversionHost& host, TBmpToJpeg& converter, const std::vector<std::string>& files);
+
 // Removes the temporary files that a run or watch of this program, ended abruptly, left in the
 // screenshot folders and the destination folder (never one that is still being written).
 void RemoveAbandonedFiles(const ConversionHost& host);
@@ -70,13 +85,17 @@ struct ScreenShotOutcome {
     std::shared_ptr<const fs::HeldFile> read;
 };
 
-// Handles one listed file exactly as the run does: reads the host's option, rename flag and
-// destination now, converts or moves the file under a name that overwrites nothing (a name that
+// Handles one listed file exactly as the run does: reads the host's option, rename flag, choices
+// and destination now, converts or moves the file under a name that overwrites nothing (a name that
 // another program takes meanwhile gives way to the next free one), and deletes the source only
 // when nothing failed, the JPEG written is at its target and the bitmap read is still there;
 // the JPEG is flushed to the disk before the source is deleted. The run, the folder
 // watch and the command line all go through here; the overlapped run takes the same steps.
 ScreenShotOutcome HandleScreenShot(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source);
+
+// HandleScreenShot for a file the player named: one that does not exist fails, where a listed
+// screenshot that is gone by its turn was taken by another run and counts as handled.
+ScreenShotOutcome HandleGivenFile(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source);
 
 // "Converting k of m files."; the final text is RunStatusText of the run's report.
 std::string ProgressText(std::size_t fileNumber, std::size_t count);
@@ -84,9 +103,10 @@ std::string ProgressText(std::size_t fileNumber, std::size_t count);
 // Full paths of every entry matching the mask, in enumeration order.
 std::vector<std::string> ListFiles(const std::string& mask);
 
-// The file's modification time as "mm-dd-yyyy_hhnnss" (DOS precision); empty when the file does
-// not exist, is a folder, or its time cannot be expressed.
-std::string FileTimestampName(const std::string& path);
+// The file's modification time as "mm-dd-yyyy_hhnnss" (DOS precision), or as
+// "yyyy-mm-dd_hh-nn-ss" (to the second) for the sortable pattern; empty when the file does not
+// exist, is a folder, or its time cannot be expressed.
+std::string FileTimestampName(const std::string& path, StampPattern pattern = StampPattern::Classic);
 
 // The first of path's "_1", "_2", ... variants at which no file exists.
 std::string UniqueFileName(const std::string& path);

@@ -106,7 +106,8 @@ void ConversionWorkers::work()
 
         ScreenShotOutcome outcome;
         outcome.target = job.file.target;
-        runsteps::guarded(outcome, job.file.source, [&] { runsteps::convertInto(converter, job.file.source, outcome); });
+        runsteps::guarded(outcome, job.file.source,
+                          [&] { runsteps::convertInto(converter, job.file.source, outcome, job.file.choices); });
 
         lock.lock();
         job.outcome = std::move(outcome);
@@ -151,8 +152,9 @@ void ConversionWorkers::flush()
             // Whatever fails here fails the file (its bitmap stays); nothing leaves the thread.
             runsteps::guarded(outcome, job.file.source, [&] {
                 if (!outcome.failed && !outcome.skipped && job.file.renameAfterTimestamp)
-                    runsteps::renameAfterTimestamp(job.file.source, outcome);
-                deleteSources[i] = runsteps::flushForDeletion(job.file.source, outcome, /*flushFolder=*/false);
+                    runsteps::renameAfterTimestamp(job.file.source, outcome, job.file.choices.stamp);
+                deleteSources[i] = runsteps::flushForDeletion(job.file.source, outcome, job.file.choices.originals,
+                                                              /*flushFolder=*/false);
                 const std::string folder = paths::folderPart(outcome.target);
                 if (deleteSources[i] && std::find(folders.begin(), folders.end(), folder) == folders.end())
                     folders.push_back(folder);
@@ -191,7 +193,7 @@ void ConversionWorkers::remove()
         lock.unlock();
 
         if (job.deleteSource)
-            runsteps::deleteSource(job.file.source, job.outcome);
+            runsteps::deleteSource(job.file.source, job.outcome, job.file.choices.originals);
         runsteps::letGo(job.outcome);
         if (job.file.finished) {
             try {

@@ -43,6 +43,7 @@ public:
         // Called on the deleter thread when the file's work has ended, with what became of it;
         // whatever it records may be read once finishAll has returned.
         std::function<void(const ScreenShotOutcome&)> finished;
+        ConversionChoices choices; // format, quality, stamp and what becomes of the source
     };
 
     // Hands a file over. Waits while as many files as there are workers are already waiting for

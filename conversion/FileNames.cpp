@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 
 #include <set>
+#include <utility>
 
 namespace pelmorra {
 
@@ -23,12 +24,25 @@ std::vector<std::string> ListFiles(const std::string& mask)
     return fs::listMatching(mask);
 }
 
-std::string FileTimestampName(const std::string& path)
+std::string FileTimestampName(const std::string& path, StampPattern pattern)
 {
-    const auto stamp = fs::modificationStamp(path);
+    const bool sortable = pattern == StampPattern::Sortable;
+    const auto stamp = fs::modificationStamp(path, /*exactSecond=*/sortable);
     if (!stamp)
         return {};
     std::string name;
+    if (sortable) {
+        appendPadded(name, stamp->year, 4);
+        for (const auto& [separator, value] : {std::pair{'-', stamp->month},
+                                               {'-', stamp->day},
+                                               {'_', stamp->hour},
+                                               {'-', stamp->minute},
+                                               {'-', stamp->second}}) {
+            name += separator;
+            appendPadded(name, value, 2);
+        }
+        return name;
+    }
     appendPadded(name, stamp->month, 2);
     name += '-';
     appendPadded(name, stamp->day, 2);

@@ -33,6 +33,7 @@ struct Compression {
     ErrorManager error;
     MemoryDestination destination;
     BgrRowSource* picture;
+    int quality;
     bool pictureFailed;
 };
 
@@ -82,7 +83,7 @@ void compressRows(Compression& c)
     cinfo->in_color_space = JCS_EXT_BGR; // bitmap rows go in as they are stored
     jpeg_set_defaults(cinfo);
     cinfo->dct_method = JDCT_FLOAT;
-    jpeg_set_quality(cinfo, JpegEncoder::kQuality, TRUE);
+    jpeg_set_quality(cinfo, c.quality, TRUE);
 
     jpeg_start_compress(cinfo, TRUE);
     while (cinfo->next_scanline < cinfo->image_height) {
@@ -134,7 +135,7 @@ bool JpegEncoder::Buffer::reserve(std::size_t bytes, std::size_t keep) noexcept
 JpegEncoder::JpegEncoder() = default;
 JpegEncoder::~JpegEncoder() = default;
 
-std::span<const std::uint8_t> JpegEncoder::encode(BgrRowSource& picture)
+std::span<const std::uint8_t> JpegEncoder::encode(BgrRowSource& picture, int quality)
 {
     if (!output_.reserve(firstReserve(picture.width(), picture.height()), 0))
         throw Error("There is not enough memory to encode a picture of " + std::to_string(picture.width()) +
@@ -146,6 +147,7 @@ std::span<const std::uint8_t> JpegEncoder::encode(BgrRowSource& picture)
     c.destination.pub.term_destination = termDestination;
     c.destination.buffer = &output_;
     c.picture = &picture;
+    c.quality = quality;
     if (!compressGuarded(c))
         throw Error("JPEG error #" + std::to_string(c.error.pub.msg_code));
     if (c.pictureFailed)

@@ -30,8 +30,9 @@ public:
         return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) / 2 + 64 * 1024;
     }
 
-    // Encodes the whole picture. The bytes stay valid until the next call.
-    std::span<const std::uint8_t> encode(BgrRowSource& picture);
+    // Encodes the whole picture, at the program's quality unless the player chose another one
+    // (1..100). The bytes stay valid until the next call.
+    std::span<const std::uint8_t> encode(BgrRowSource& picture, int quality = kQuality);
 
     // The output buffer the libjpeg destination writes into; grows, never shrinks.
     class Buffer {

@@ -52,19 +52,26 @@ RunReport ConvertScreenShots(ConversionHost& host, ConversionWorkers& workers)
         host.showProgress(ProgressText(k + 1, files.size()));
         const std::string& source = files[k];
         const int option = host.conversionMode();
-        if (option == kMoveBitmap) {
+        const ConversionChoices choices = host.choices();
+        if (option == kMoveBitmap || alreadyInFormat(source, option, choices.format)) {
             // A move takes names beside sources that files in flight may still delete; it is
-            // quick, so the files before it are simply finished first.
+            // quick, so the files before it are simply finished first. A file already in the chosen
+            // format stays as HandleScreenShot leaves it.
             workers.finishAll();
             ScreenShotOutcome outcome;
-            outcome.moved = true;
-            moveBitmap(host, source, outcome);
-            deleteWhenDone(source, outcome);
+            if (option == kMoveBitmap) {
+                outcome.moved = true;
+                moveBitmap(host, source, outcome, choices.stamp);
+            } else {
+                leaveInFormat(source, outcome);
+            }
+            deleteWhenDone(source, outcome, choices.originals);
             addToReport(report, source, outcome);
             continue;
         }
-        workers.submit({source, freeName(jpegTarget(host, source, option), taken), host.renameWithTimestamp(),
-                        [&report, source](const ScreenShotOutcome& outcome) { addToReport(report, source, outcome); }});
+        workers.submit(
+            {source, freeName(jpegTarget(host, source, option, choices.format), taken), host.renameWithTimestamp(),
+             [&report, source](const ScreenShotOutcome& outcome) { addToReport(report, source, outcome); }, choices});
     }
     workers.finishAll();
     host.showStatus(RunStatusText(report));

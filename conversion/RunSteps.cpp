@@ -1,8 +1,10 @@
 #include "conversion/RunSteps.h"
 
 #include "conversion/BmpToJpg.h"
+#include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 
 namespace pelmorra::runsteps {
 
@@ -30,11 +32,24 @@ std::string freeName(const std::string& path)
     return freeName(path, fileExists);
 }
 
-std::string jpegTarget(const ConversionHost& host, const std::string& source, int option)
+std::string jpegTarget(const ConversionHost& host, const std::string& source, int option, OutputFormat format)
 {
+    const std::string extension = OutputExtension(format);
     return option == kConvertBeside
-               ? paths::replaceExtension(source, ".jpg")
-               : destinationFolder(host) + paths::replaceExtension(paths::namePart(source), ".jpg");
+               ? paths::replaceExtension(source, extension)
+               : destinationFolder(host) + paths::replaceExtension(paths::namePart(source), extension);
+}
+
+bool alreadyInFormat(const std::string& source, int option, OutputFormat format)
+{
+    return option != kMoveBitmap && format != OutputFormat::Jpeg &&
+           text::equalIgnoringCase(paths::extension(source), OutputExtension(format));
+}
+
+void leaveInFormat(const std::string& source, ScreenShotOutcome& outcome)
+{
+    outcome.target = source;
+    guarded(outcome, source, [] { throw Error("The screenshot is in the chosen format already; it stays."); });
 }
 
 namespace {
@@ -47,12 +62,12 @@ std::string moveToFreeName(const std::string& from, const std::string& name)
 }
 } // namespace
 
-void moveBitmap(const ConversionHost& host, const std::string& source, ScreenShotOutcome& outcome)
+void moveBitmap(const ConversionHost& host, const std::string& source, ScreenShotOutcome& outcome, StampPattern stamp)
 {
     const std::string folder = destinationFolder(host);
     std::string target = folder + paths::namePart(source);
     if (host.renameWithTimestamp())
-        target = folder + FileTimestampName(source) + paths::extension(source);
+        target = folder + FileTimestampName(source, stamp) + paths::extension(source);
     outcome.target = freeName(target);
     guarded(outcome, source, [&] {
         try {
@@ -65,10 +80,13 @@ void moveBitmap(const ConversionHost& host, const std::string& source, ScreenSho
     });
 }
 
-void convertInto(TBmpToJpeg& converter, const std::string& source, ScreenShotOutcome& outcome)
+void convertInto(TBmpToJpeg& converter, const std::string& source, ScreenShotOutcome& outcome,
+                 const ConversionChoices& choices)
 {
     converter.BmpFile = source;
     converter.JpegFile = outcome.target;
+    converter.Format = choices.format;
+    converter.Quality = choices.jpegQuality;
     // A file that has the name by now was made by someone else: it stays, the JPEG takes the next name.
     converter.WhenTargetExists = TBmpToJpeg::ExistingTarget::Keep;
     converter.ClaimSource = true; // another run converting it at the same time leaves it to this one
@@ -78,17 +96,17 @@ void convertInto(TBmpToJpeg& converter, const std::string& source, ScreenShotOut
     outcome.read = std::move(converter.ReadFile);
 }
 
-void renameAfterTimestamp(const std::string& source, ScreenShotOutcome& outcome)
+void renameAfterTimestamp(const std::string& source, ScreenShotOutcome& outcome, StampPattern stamp)
 {
     const std::string stamped =
-        paths::folderPart(outcome.target) + FileTimestampName(source) + paths::extension(outcome.target);
+        paths::folderPart(outcome.target) + FileTimestampName(source, stamp) + paths::extension(outcome.target);
     outcome.target = moveToFreeName(outcome.target, stamped);
 }
 
-void deleteWhenDone(const std::string& source, ScreenShotOutcome& outcome)
+void deleteWhenDone(const std::string& source, ScreenShotOutcome& outcome, Originals originals)
 {
-    if (flushForDeletion(source, outcome))
-        deleteSource(source, outcome);
+    if (flushForDeletion(source, outcome, originals))
+        deleteSource(source, outcome, originals);
     letGo(outcome);
 }
 
@@ -98,11 +116,12 @@ void letGo(ScreenShotOutcome& outcome)
     outcome.read.reset();
 }
 
-bool flushForDeletion(const std::string& source, ScreenShotOutcome& outcome, bool flushFolder)
+bool flushForDeletion(const std::string& source, ScreenShotOutcome& outcome, Originals originals, bool flushFolder)
 {
     // A move took the source along: nothing is left to delete, and a file that has its name now
-    // is another one.
-    if (outcome.failed || outcome.moved || !outcome.written || !outcome.read)
+    // is another one. A source the player keeps needs its result on the disk no sooner than
+    // any other file.
+    if (outcome.failed || outcome.moved || !outcome.written || !outcome.read || originals == Originals::Keep)
         return false;
     if (!outcome.written->isAt(outcome.target)) {
         outcome.keptReason = "the JPEG " + outcome.target + " is no longer the file written from it.";
@@ -119,10 +138,15 @@ bool flushForDeletion(const std::string& source, ScreenShotOutcome& outcome, boo
     return !outcome.failed;
 }
 
-void deleteSource(const std::string& source, ScreenShotOutcome& outcome)
+void deleteSource(const std::string& source, ScreenShotOutcome& outcome, Originals originals)
 {
+    if (originals == Originals::Keep)
+        return;
     try {
-        fs::deleteFileOrThrow(source);
+        if (originals == Originals::Trash)
+            fs::moveToTrashOrThrow(source);
+        else
+            fs::deleteFileOrThrow(source);
         outcome.sourceDeleted = true;
     } catch (const std::exception& error) {
         outcome.keptReason = error.what();

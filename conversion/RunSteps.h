@@ -49,32 +49,47 @@ using NameTaken = std::function<bool(const std::string&)>;
 std::string freeName(const std::string& path, const NameTaken& taken);
 std::string freeName(const std::string& path);
 
-// The name a JPEG is first written under, before the check for a free name: beside the source
-// for option 0, in the destination folder as the window holds it now for any other option.
-std::string jpegTarget(const ConversionHost& host, const std::string& source, int option);
+// The name a JPEG (or the chosen format's file) is first written under, before the check for a
+// free name: beside the source for option 0, in the destination folder as the window holds it
+// now for any other option.
+std::string jpegTarget(const ConversionHost& host, const std::string& source, int option,
+                       OutputFormat format = OutputFormat::Jpeg);
 
-// Moves the source unchanged into the destination folder, named after its time when the window
-// asks for it; the outcome's target is where it should now be.
-void moveBitmap(const ConversionHost& host, const std::string& source, ScreenShotOutcome& outcome);
+// Whether the source is a picture in the format it would be converted to (a PNG screenshot when
+// PNG is chosen): converting it would only make a copy, which the next listing would take for a
+// screenshot again. Such a file is left where it is; moving it (option 2) is not converting.
+bool alreadyInFormat(const std::string& source, int option, OutputFormat format);
+// What becomes of such a file: it stays, and the run says why.
+void leaveInFormat(const std::string& source, ScreenShotOutcome& outcome);
 
-// Converts the source into the outcome's target, which the caller has chosen.
-void convertInto(TBmpToJpeg& converter, const std::string& source, ScreenShotOutcome& outcome);
+// Moves the source unchanged into the destination folder, named after its time (in the pattern
+// given) when the window asks for it; the outcome's target is where it should now be.
+void moveBitmap(const ConversionHost& host, const std::string& source, ScreenShotOutcome& outcome,
+                StampPattern stamp = StampPattern::Classic);
+
+// Converts the source into the outcome's target, which the caller has chosen, in the chosen
+// format and quality.
+void convertInto(TBmpToJpeg& converter, const std::string& source, ScreenShotOutcome& outcome,
+                 const ConversionChoices& choices = {});
 
 // Renames the written JPEG at the outcome's target after the source's time, to the next free
 // name, which becomes the target. Throws when the rename does not happen: the JPEG then keeps its
 // first name.
-void renameAfterTimestamp(const std::string& source, ScreenShotOutcome& outcome);
+void renameAfterTimestamp(const std::string& source, ScreenShotOutcome& outcome,
+                          StampPattern stamp = StampPattern::Classic);
 
-// Deletes the source when nothing failed, the result is at its target and the source is still
-// there (it is not when a move happened). The result is flushed to the disk first; a flush that
-// fails fails the file, which keeps its source. A source that cannot be deleted (read-only)
-// stays beside its complete result; the file still counts as handled.
-void deleteWhenDone(const std::string& source, ScreenShotOutcome& outcome);
-// Its two halves: whether the source is to be deleted, its result flushed by then (the result's
-// folder too, unless the caller flushes that folder itself once for several files); and the
-// deletion.
-bool flushForDeletion(const std::string& source, ScreenShotOutcome& outcome, bool flushFolder = true);
-void deleteSource(const std::string& source, ScreenShotOutcome& outcome);
+// Deletes the source (or moves it to the trash, or keeps it, as the player chose) when nothing
+// failed, the result is at its target and the source is still there (it is not when a move
+// happened). The result is flushed to the disk first; a flush that fails fails the file, which
+// keeps its source. A source that cannot be deleted or trashed (read-only) stays beside its
+// complete result; the file still counts as handled. A source that is kept costs no flush.
+void deleteWhenDone(const std::string& source, ScreenShotOutcome& outcome, Originals originals = Originals::Delete);
+// Its two halves: whether the source is to go, its result flushed by then (the result's folder
+// too, unless the caller flushes that folder itself once for several files); and the deletion or
+// the move to the trash.
+bool flushForDeletion(const std::string& source, ScreenShotOutcome& outcome, Originals originals = Originals::Delete,
+                      bool flushFolder = true);
+void deleteSource(const std::string& source, ScreenShotOutcome& outcome, Originals originals = Originals::Delete);
 // Closes the files the outcome held to recognise them, once the source is deleted or kept.
 void letGo(ScreenShotOutcome& outcome);
 

@@ -153,6 +153,10 @@ std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleEvents(const std::f
         }
         if (stopBefore && stopBefore())
             break;
+        if (runsteps::alreadyInFormat(source, host_.conversionMode(), host_.choices().format)) {
+            forget(source);
+            continue; // the run's own result, or a picture it would only copy
+        }
         Handled file{source, HandleScreenShot(host_, converter_, source)};
         if (file.outcome.skipped)
             continue; // another watch or run has it: counted there

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "installation/ConversionChoices.h"
 #include "installation/Editions.h"
 
 namespace pelmorra {
@@ -30,6 +31,10 @@ public:
     virtual void setRenameChecked(bool checked) = 0;
     virtual bool autoUpdateChecked() const = 0;               // cbxAutoUpdateCheck
     virtual void setAutoUpdateChecked(bool checked) = 0;
+
+    // The choices beside the six settings; a view without them keeps the defaults.
+    virtual ConversionChoices choices() const { return {}; }
+    virtual void setChoices(const ConversionChoices&) {}
 
     // Runs RadioGroupVersionClick for the edition selected now (icon, Search caption, option 0 caption).
     virtual void refreshEditionDisplay() = 0;

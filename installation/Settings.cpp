@@ -20,6 +20,13 @@ constexpr const char* kConversionModeKey = "ConvertMode";
 constexpr const char* kEditionKey = "GameType";
 constexpr const char* kRenameKey = "DTRename";
 constexpr const char* kAutoUpdateKey = "AutoUpdateCheck";
+// The choices beside the six settings, each written only once it differs from its default (or
+// once it is in the file), so that the file of a player who never made a choice stays as it is.
+constexpr const char* kOriginalsKey = "Originals";
+constexpr const char* kStampKey = "StampPattern";
+constexpr const char* kFormatKey = "OutputFormat";
+constexpr const char* kQualityKey = "JpegQuality";
+constexpr const char* kNotifyKey = "Notify";
 
 // The settings keep C:\UT2004\ as the game folder of a first run.
 constexpr const char* kDefaultGameFolder = "C:\\UT2004\\";
@@ -48,6 +55,35 @@ void offerToCreate(const std::string& folder, Dialogs& dialogs, const std::strin
         return;
     if (dialogs.confirm(question) == Answer::Yes)
         CreateFolder(folder);
+}
+
+// A value no line of the file can hold: it stands for an absent key.
+constexpr const char* kAbsent = "\n";
+
+ConversionChoices readChoices(const ProfileFile& file, const std::string& section)
+{
+    ConversionChoices choices;
+    const auto read = [&](const char* key) { return file.readString(section, key, ""); };
+    choices.originals = ParseOriginals(read(kOriginalsKey)).value_or(choices.originals);
+    choices.stamp = ParseStampPattern(read(kStampKey)).value_or(choices.stamp);
+    choices.format = ParseOutputFormat(read(kFormatKey)).value_or(choices.format);
+    choices.jpegQuality = ParseJpegQuality(read(kQualityKey)).value_or(choices.jpegQuality);
+    choices.notify = ParseProfileInteger(read(kNotifyKey)).value_or(0) != 0;
+    return choices;
+}
+
+void writeChoices(ProfileFile& file, const std::string& section, const ConversionChoices& choices)
+{
+    const ConversionChoices defaults;
+    const auto write = [&](const char* key, bool isDefault, std::string_view value) {
+        if (!isDefault || file.readString(section, key, kAbsent) != kAbsent)
+            file.writeString(section, key, value);
+    };
+    write(kOriginalsKey, choices.originals == defaults.originals, ChoiceWord(choices.originals));
+    write(kStampKey, choices.stamp == defaults.stamp, ChoiceWord(choices.stamp));
+    write(kFormatKey, choices.format == defaults.format, ChoiceWord(choices.format));
+    write(kQualityKey, choices.jpegQuality == defaults.jpegQuality, std::to_string(choices.jpegQuality));
+    write(kNotifyKey, choices.notify == defaults.notify, choices.notify ? "1" : "0");
 }
 
 } // namespace
@@ -139,6 +175,7 @@ void LoadSettings(InstallationView& view, Dialogs& dialogs, const std::string& e
             [&] { view.setConversionMode(0); });
     guarded([&] { view.setEdition(readInteger(file, section, kEditionKey, 0)); },
             [&] { view.setEdition(0); });
+    view.setChoices(readChoices(file, section));
 }
 
 void SaveSettings(const InstallationView& view, const std::string& executablePath)
@@ -156,6 +193,7 @@ void SaveSettings(const InstallationView& view, const std::string& executablePat
     file.writeString(section, kEditionKey, std::to_string(view.edition()));
     file.writeString(section, kRenameKey, view.renameChecked() ? "1" : "0");
     file.writeString(section, kAutoUpdateKey, view.autoUpdateChecked() ? "1" : "0");
+    writeChoices(file, section, view.choices());
 }
 
 void DestinationExit(InstallationView& view, Dialogs& dialogs)

@@ -8,7 +8,9 @@
 #include "platform/Dialogs.h"
 #include "platform/WinePrefix.h"
 
-// The six settings in the INI file beside the executable (or, installed, in the configuration folder).
+// The six settings in the INI file beside the executable (or, installed, in the configuration folder),
+// and beside them the player's choices (ConversionChoices), each written only once it differs from
+// its default, so that the file of a player who never made a choice stays as it was.
 namespace pelmorra {
 
 // The executable's file name cut at its first ".", every character after the first in lower case:
@@ -36,7 +38,8 @@ std::string DefaultGameFolder(const DrivePaths& drives);
 void LoadSettings(InstallationView& view, Dialogs& dialogs, const std::string& executablePath,
                   const DrivePaths& drives);
 
-// Writes the six keys in their order; throws pelmorra::Error("Unable to write to <path>") at the
+// Writes the six keys in their order, then the choices that differ from their defaults or are in the
+// file already; throws pelmorra::Error("Unable to write to <path>") at the
 // first key that cannot be written, later keys are not written.
 void SaveSettings(const InstallationView& view, const std::string& executablePath);
 

@@ -99,6 +99,11 @@ bool deleteFile(Resolved path);
 // The same deletion; throws when nothing was deleted, saying why ("... is read-only.").
 void deleteFileOrThrow(std::string_view path);
 
+// Moves a file into the desktop's trash (the freedesktop.org trash on Linux, where the file manager
+// can put it back). Refuses a read-only file as deleteFile does; throws saying why when the file
+// is not moved.
+void moveToTrashOrThrow(std::string_view path);
+
 // Removes a file the program itself created, whatever its permission bits.
 bool removeOwnFile(std::string_view path);
 
@@ -109,12 +114,12 @@ struct DosDateTime {
     int day;    // 1..31
     int hour;   // 0..23
     int minute; // 0..59
-    int second; // even, 0..58
+    int second; // even, 0..58 (0..59 for a stamp to the second)
 };
 
-// The file's modification time in local time, seconds rounded down to even. Nothing when no
-// regular file exists there or its year lies outside 1980..2107.
-std::optional<DosDateTime> modificationStamp(std::string_view path);
+// The file's modification time in local time, seconds rounded down to even, or to the second
+// when asked. Nothing when no regular file exists there or its year lies outside 1980..2107.
+std::optional<DosDateTime> modificationStamp(std::string_view path, bool exactSecond = false);
 
 // Local calendar date of the last modification (file or folder); nothing when unreadable.
 struct LocalDate {

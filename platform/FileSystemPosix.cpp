@@ -478,6 +478,23 @@ void deleteFileOrThrow(std::string_view path)
         throw fileError("Cannot delete", path, errno);
 }
 
+// TrashQt.cpp: the desktop's trash as Qt implements it. False when the file was not moved.
+bool moveIntoTrash(const std::string& path);
+
+void moveToTrashOrThrow(std::string_view path)
+{
+    const std::string real = resolve(path);
+    struct stat info {};
+    if (::lstat(real.c_str(), &info) != 0)
+        throw fileError("Cannot move to the trash", path, errno);
+    if (S_ISDIR(info.st_mode))
+        throw fileError("Cannot move to the trash", path, EISDIR);
+    if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)
+        throw Error("Cannot move \"" + std::string(path) + "\" to the trash: the file is read-only.");
+    if (!moveIntoTrash(real))
+        throw Error("Cannot move \"" + std::string(path) + "\" to the trash: the desktop has no trash for it.");
+}
+
 bool removeOwnFile(std::string_view path)
 {
     const std::string real = resolve(path);
@@ -487,7 +504,7 @@ bool removeOwnFile(std::string_view path)
     return ::unlink(real.c_str()) == 0;
 }
 
-std::optional<DosDateTime> modificationStamp(std::string_view path)
+std::optional<DosDateTime> modificationStamp(std::string_view path, bool exactSecond)
 {
     const auto info = statOf(path);
     if (!info || !S_ISREG(info->st_mode))
@@ -498,7 +515,9 @@ std::optional<DosDateTime> modificationStamp(std::string_view path)
     const int year = local->tm_year + 1900;
     if (year < 1980 || year > 2107)
         return std::nullopt;
-    const int second = std::min(local->tm_sec, 59) / 2 * 2; // a leap second counts as 59
+    int second = std::min(local->tm_sec, 59); // a leap second counts as 59
+    if (!exactSecond)
+        second = second / 2 * 2;
     return DosDateTime{year, local->tm_mon + 1, local->tm_mday, local->tm_hour, local->tm_min, second};
 }
 

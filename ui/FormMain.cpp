@@ -17,6 +17,7 @@
 #include "ui/Fonts.h"
 #include "ui/FolderPicker.h"
 #include "ui/FormAbout.h"
+#include "ui/FormOptions.h"
 #include "ui/RadioGroup.h"
 #include "ui/WebAddresses.h"
 #include "version/UpdateCheck.h"
@@ -24,6 +25,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,6 +81,9 @@ public:
     int gameEdition() const override { return form_.RadioGroupVersion->itemIndex(); }
     int conversionMode() const override { return form_.RadioGroupOption->itemIndex(); }
     bool renameWithTimestamp() const override { return form_.CheckBoxRename->isChecked(); }
+    // One override serves both: what the conversion reads and what the settings load and save.
+    ConversionChoices choices() const override { return form_.Choices; }
+    void setChoices(const ConversionChoices& choices) override { form_.Choices = choices; }
 
     void showProgress(const std::string& text) override
     {
@@ -115,6 +123,8 @@ TFormMain::TFormMain(Services& services, QWidget* parent)
     createControls();
     createMenu();
     connectHandlers();
+    // Screenshots or a folder of them dropped onto the window are converted as Go converts.
+    setAcceptDrops(true);
 
     // The status bar with its frame, so that its lower edge is not cut off.
     const int height = menuBar()->sizeHint().height() + kClientHeight + statusBar()->height();
@@ -251,6 +261,7 @@ void TFormMain::createMenu()
     Go1 = convert->addAction(QStringLiteral("&Go"));
     miWatchFolder = convert->addAction(QStringLiteral("&Watch Folder"));
     miWatchFolder->setCheckable(true);
+    miOptions = convert->addAction(QStringLiteral("&Options..."));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     miReadme = help->addAction(QStringLiteral("View Readme"));
     miForums = help->addAction(QStringLiteral("Help Forums"));
@@ -289,6 +300,7 @@ void TFormMain::connectHandlers()
     wire(miWebsite, &QAction::triggered, &TFormMain::miWebsiteClick);
     wire(About1, &QAction::triggered, &TFormMain::About1Click);
     wire(miWatchFolder, &QAction::toggled, &TFormMain::miWatchFolderClick);
+    wire(miOptions, &QAction::triggered, &TFormMain::miOptionsClick);
     // A new game folder moves the watch: when the user has finished typing it, or at once when
     // the program (the Search button, the start-up) puts it there.
     wire(EditUTDir, &QLineEdit::editingFinished, &TFormMain::retargetWatch);
@@ -389,7 +401,7 @@ void TFormMain::Go1Click()
     ButtonConvertClick();
 }
 
-void TFormMain::ConvertScreenShots()
+RunReport TFormMain::runConversion(const std::function<RunReport()>& run)
 {
     // The progress texts replace the last run's final text, and with it its failures.
     showRunFailures({});
@@ -400,7 +412,7 @@ void TFormMain::ConvertScreenShots()
         watchNotifier_->setEnabled(false);
     RunReport report;
     try {
-        report = pelmorra::ConvertScreenShots(*view_, ConversionWorkers1);
+        report = run();
     } catch (...) {
         --runsInProgress_;
         throw;
@@ -409,6 +421,48 @@ void TFormMain::ConvertScreenShots()
     if (watchNotifier_ && runsInProgress_ == 0)
         watchNotifier_->setEnabled(true);
     showRunFailures(report);
+    return report;
+}
+
+void TFormMain::ConvertDroppedFiles(const std::vector<std::string>& paths)
+{
+    runConversion([this, &paths] {
+        // A drop during a run's event processing waits for that run's files in flight, as a
+        // second run does, and then names its files against the folders as they are.
+        ConversionWorkers1.finishAll();
+        return ConvertGivenFiles(*view_, BmpToJpeg1, ListGivenFiles(paths, *view_));
+    });
+}
+
+void TFormMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); }))
+        event->acceptProposedAction();
+}
+
+void TFormMain::dropEvent(QDropEvent* event)
+{
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths.push_back(toStd(url.toLocalFile()));
+    if (paths.empty())
+        return;
+    event->acceptProposedAction();
+    guarded([this, &paths] { ConvertDroppedFiles(paths); });
+}
+
+void TFormMain::miOptionsClick()
+{
+    TFormOptions options(Choices, this);
+    if (options.exec() == QDialog::Accepted)
+        Choices = options.choices();
+}
+
+void TFormMain::ConvertScreenShots()
+{
+    const RunReport report = runConversion([this] { return pelmorra::ConvertScreenShots(*view_, ConversionWorkers1); });
     // Nothing listed because nothing is where the game folder and edition point: said after the final text.
     if (report.listed == 0 && runsInProgress_ == 0) {
         if (const std::string missing = MissingScreenShotFolderText(*view_); !missing.empty())
@@ -604,6 +658,15 @@ void TFormMain::WatchFolderEvents()
     if (watch_->folderGone()) {
         stopWatch(WatchGoneText(watch_->folder()));
         return;
+    }
+    if (Choices.notify && services_.notify) {
+        for (const auto& file : handled) {
+            const std::string name = paths::namePart(file.source);
+            if (file.outcome.failed)
+                services_.notify(name + " failed", file.outcome.reason);
+            else
+                services_.notify(name + (file.outcome.moved ? " moved" : " converted"), file.outcome.target);
+        }
     }
     if (!handled.empty() || watch_->failed() != failedBefore) {
         StatusBar1->setText(toQt(watch_->statusText()));

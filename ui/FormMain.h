@@ -3,6 +3,7 @@
 #include "conversion/BmpToJpg.h"
 #include "conversion/ConversionWorkers.h"
 #include "conversion/RunReport.h"
+#include "installation/ConversionChoices.h"
 #include "ui/Services.h"
 
 #include <QList>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -61,10 +63,13 @@ public:
     TBmpToJpeg BmpToJpeg1;
     // The threads a conversion run spreads its screenshots over.
     ConversionWorkers ConversionWorkers1;
+    // The player's choices of Convert > Options..., kept in the settings file beside the six settings.
+    ConversionChoices Choices;
 
     QAction* Exit1 = nullptr;
     QAction* Go1 = nullptr;
     QAction* miWatchFolder = nullptr; // checkable: new screenshots are converted as they appear
+    QAction* miOptions = nullptr;
     QAction* miReadme = nullptr;
     QAction* miForums = nullptr;
     QAction* miWebsite = nullptr;
@@ -94,6 +99,11 @@ public:
     void StatusBar1DblClick();
     // The watch menu item changed its checked state.
     void miWatchFolderClick();
+    // Convert > Options...: the dialog of the player's choices; OK takes them.
+    void miOptionsClick();
+    // Files or folders dropped onto the window: converted as Go converts the screenshots, with
+    // the same progress and final texts.
+    void ConvertDroppedFiles(const std::vector<std::string>& paths);
 
     bool CheckForUpdate();
     void GetUpdate();
@@ -107,6 +117,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createControls();
@@ -115,6 +127,8 @@ private:
     void FormCreate();
     void FormDestroy();
     void ConvertScreenShots();
+    // Runs a conversion with the watch resting, and shows its failures.
+    RunReport runConversion(const std::function<RunReport()>& run);
     void showRunFailures(const RunReport& report);
     void showFailures(const RunReport& report, const std::string& headline);
     DrivePaths drives() const;

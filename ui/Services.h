@@ -35,6 +35,9 @@ struct Services {
     // The registry files' reader that `registry` shares with the search of further prefixes, so
     // that a start reads each file once; empty: every search reads for itself.
     std::shared_ptr<RegistryFiles> registryFiles{};
+    // Shows a desktop notification (a summary line and a body); empty: none is shown. It must not
+    // block, and a desktop without a notification service must make it do nothing.
+    std::function<void(const std::string& summary, const std::string& body)> notify{};
 };
 
 } // namespace pelmorra

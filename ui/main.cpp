@@ -7,6 +7,7 @@
 #include "platform/WinePrefix.h"
 #include "ui/FormAbout.h"
 #include "ui/FormMain.h"
+#include "ui/DesktopNotification.h"
 #include "ui/Fonts.h"
 #include "ui/QtDialogs.h"
 #include "ui/QtShell.h"
@@ -90,6 +91,7 @@ int main(int argc, char* argv[])
         pelmorra::environmentFolder("XDG_DATA_HOME"),
         pelmorra::environmentFolder("XDG_CONFIG_HOME"),
         registryFiles,
+        pelmorra::DesktopNotification,
     };
 
     // The main window first (its creation runs the start-up sequence), then the About window

@@ -148,6 +148,34 @@ TEST_F(CommandLine, OverridesApplyToThisRunAndAreNeverWrittenBack)
     EXPECT_FALSE(entryExists(root / "unused")) << "no question, so no folder created";
 }
 
+TEST_F(CommandLine, GivenFilesAndFoldersAreConvertedWithTheChoicesAsked)
+{
+    // No game folder at all: files given need none.
+    const std::string mine = root / "mine/";
+    makeFolder(mine);
+    writeScreenshot(mine + "one.bmp");
+    setModificationTime(mine + "one.bmp", localTime(2026, 12, 14, 13, 45, 3));
+    writeScreenshot(mine + "two.BMP");
+    writeFile(mine + "readme.txt", "not a picture");
+    writeScreenshot(root / "single.bmp");
+
+    EXPECT_EQ(
+        run({QStringLiteral("--convert"), QStringLiteral("--format=png"), QStringLiteral("--originals"),
+             QStringLiteral("keep"), QStringLiteral("--rename"), QStringLiteral("--stamp"), QStringLiteral("sortable"),
+             QString::fromStdString(mine), QString::fromStdString(root / "single.bmp")}),
+        0)
+        << err;
+
+    EXPECT_EQ(lines().back(), "Converted 3 of 3 files.");
+    const Names inMine = names(mine);
+    EXPECT_EQ(inMine.size(), 5u) << out;
+    EXPECT_TRUE(entryExists(mine + "2026-12-14_13-45-03.png")) << out;
+    EXPECT_TRUE(entryExists(mine + "one.bmp") && entryExists(mine + "two.BMP")) << "kept as asked";
+    EXPECT_EQ(readFile(mine + "2026-12-14_13-45-03.png").substr(1, 3), "PNG");
+    EXPECT_TRUE(entryExists(root / "single.bmp"));
+    EXPECT_FALSE(entryExists(root / "app/Pelmorra.INI")) << "the settings file is never written";
+}
+
 TEST_F(CommandLine, AFailedFileGivesExitStatusOneAndSaysWhy)
 {
     settings("");

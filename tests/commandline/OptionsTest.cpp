@@ -32,6 +32,23 @@ TEST(CommandLineOptions, ConvertAloneOverridesNothing)
     EXPECT_EQ(ParseCommandLine({"--convert", "--no-rename", "--rename"}).rename, true) << "the last one counts";
 }
 
+TEST(CommandLineOptions, ChoicesAndGivenFilesAndFolders)
+{
+    const auto options =
+        ParseCommandLine({"--convert", "--originals", "trash", "--stamp=sortable", "--format", "webp", "--quality=75",
+                          "/shots/a.bmp", "/more shots", "--rename", "--", "-odd.bmp"});
+    ASSERT_EQ(options.action, Action::Convert) << options.problem;
+    EXPECT_EQ(options.originals, Originals::Trash);
+    EXPECT_EQ(options.stamp, StampPattern::Sortable);
+    EXPECT_EQ(options.format, OutputFormat::WebP);
+    EXPECT_EQ(options.quality, 75);
+    EXPECT_EQ(options.rename, true);
+    EXPECT_EQ(options.paths, (Args{"/shots/a.bmp", "/more shots", "-odd.bmp"}));
+    const auto none = ParseCommandLine({"--convert"});
+    EXPECT_FALSE(none.originals || none.stamp || none.format || none.quality);
+    EXPECT_TRUE(none.paths.empty());
+}
+
 struct UsageCase {
     const char* name;
     Args arguments;
@@ -49,8 +66,7 @@ TEST_P(Usage, GivesTheAction)
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, Usage,
-    ::testing::Values(UsageCase{"Help", {"--help"}, Action::Help},
-                      UsageCase{"ShortHelp", {"-h"}, Action::Help},
+    ::testing::Values(UsageCase{"Help", {"--help"}, Action::Help}, UsageCase{"ShortHelp", {"-h"}, Action::Help},
                       UsageCase{"HelpWinsOverBadUsage", {"--bogus", "--help"}, Action::Help},
                       UsageCase{"Version", {"--version"}, Action::Version},
                       UsageCase{"UnknownOption", {"--convert", "--bogus"}, Action::BadUsage},
@@ -60,7 +76,18 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"OptionNotANumber", {"--convert", "--option", "one"}, Action::BadUsage},
                       UsageCase{"MissingValue", {"--convert", "--game-dir"}, Action::BadUsage},
                       UsageCase{"EmptyFolder", {"--convert", "--destination="}, Action::BadUsage},
-                      UsageCase{"ValueOnAFlag", {"--convert=yes"}, Action::BadUsage}),
+                      UsageCase{"ValueOnAFlag", {"--convert=yes"}, Action::BadUsage},
+                      UsageCase{"OriginalsUnknown", {"--convert", "--originals", "shred"}, Action::BadUsage},
+                      UsageCase{"StampUnknown", {"--convert", "--stamp=iso"}, Action::BadUsage},
+                      UsageCase{"FormatUnknown", {"--convert", "--format", "gif"}, Action::BadUsage},
+                      UsageCase{"QualityZero", {"--convert", "--quality", "0"}, Action::BadUsage},
+                      UsageCase{"QualityTooHigh", {"--convert", "--quality=101"}, Action::BadUsage},
+                      UsageCase{"QualityMissing", {"--convert", "--quality"}, Action::BadUsage},
+                      UsageCase{"QualityHighest", {"--convert", "--quality", "100"}, Action::Convert},
+                      UsageCase{"FileBeforeConvert", {"a.bmp", "--convert"}, Action::BadUsage},
+                      UsageCase{"EmptyFileName", {"--convert", ""}, Action::BadUsage},
+                      UsageCase{"FilesWithWatch", {"--convert", "--watch", "a.bmp"}, Action::BadUsage},
+                      UsageCase{"FileAfterConvert", {"--convert", "a.bmp"}, Action::Convert}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 TEST(ProgressBar, FillsWithTheFilesAndFitsTheTerminal)

@@ -25,6 +25,7 @@ public:
     int edition = 0;
     int mode = 0;
     bool rename = false;
+    ConversionChoices conversionChoices;
     std::vector<std::string> progress;
     std::vector<std::string> statuses;
     std::function<void(std::size_t fileNumber)> whileShowingProgress;
@@ -36,6 +37,7 @@ public:
     int gameEdition() const override { return edition; }
     int conversionMode() const override { return mode; }
     bool renameWithTimestamp() const override { return rename; }
+    ConversionChoices choices() const override { return conversionChoices; }
     void showProgress(const std::string& text) override
     {
         progress.push_back(text);

@@ -410,8 +410,8 @@ TEST_F(Overlapped, KnowsTheNamesOfFilesInFlightInAnyLetterCaseUntilTheyAreFinish
     ConversionWorkers held(2);
     // Released on every way out, before the workers go: they finish every file first.
     const std::unique_ptr<HeldFinish, void (*)(HeldFinish*)> releaseOnExit(&hold, [](HeldFinish* h) { h->release(); });
-    held.submit({shots() + "Shot00001.bmp", shots() + "Shot00001.jpg", false, hold.callback()});
-    held.submit({shots() + "Shot00002.bmp", drop() + "Shot00002.jpg", false, nullptr});
+    held.submit({shots() + "Shot00001.bmp", shots() + "Shot00001.jpg", false, hold.callback(), {}});
+    held.submit({shots() + "Shot00002.bmp", drop() + "Shot00002.jpg", false, nullptr, {}});
 
     EXPECT_TRUE(held.mayChange(shots() + "SHOT00001.JPG"));
     EXPECT_TRUE(held.mayChange(root / "drop/shot00002.jpg"));
@@ -431,9 +431,13 @@ TEST_F(Overlapped, WorkersThatGoFinishEveryFileHandedOverFirst)
     {
         ConversionWorkers leaving(2);
         for (const std::string& bitmap : listed)
-            leaving.submit({bitmap, jpegOf(bitmap), false, [&](const ScreenShotOutcome& outcome) {
+            leaving.submit({bitmap,
+                            jpegOf(bitmap),
+                            false,
+                            [&](const ScreenShotOutcome& outcome) {
                                 finished.push_back(outcome.failed ? outcome.reason : outcome.target);
-                            }});
+                            },
+                            {}});
     }
     std::vector<std::string> jpegs;
     for (const std::string& bitmap : listed)
@@ -451,11 +455,15 @@ TEST_F(Overlapped, AFailureOfAFilesRecordReachesTheCaller)
 {
     std::vector<std::string> finished;
     for (const std::string& bitmap : listed)
-        workers.submit({bitmap, jpegOf(bitmap), false, [&](const ScreenShotOutcome& outcome) {
+        workers.submit({bitmap,
+                        jpegOf(bitmap),
+                        false,
+                        [&](const ScreenShotOutcome& outcome) {
                             finished.push_back(outcome.target);
                             if (finished.size() == 2)
                                 throw std::runtime_error("the record is full");
-                        }});
+                        },
+                        {}});
     try {
         workers.finishAll();
         FAIL() << "nothing thrown";

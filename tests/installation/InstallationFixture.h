@@ -26,6 +26,7 @@ public:
     bool rename = false;
     bool autoUpdate = false;
     bool choosable = true;
+    ConversionChoices conversionChoices;
 
     std::string gameFolderText() const override { return gameFolder; }
     void setGameFolderText(const std::string& text) override { gameFolder = text; }
@@ -41,6 +42,8 @@ public:
     void setAutoUpdateChecked(bool checked) override { autoUpdate = checked; }
     void refreshEditionDisplay() override { log_.push_back("RadioGroupVersionClick " + std::to_string(editionIndex)); }
     void setInstallationChoosable(bool value) override { choosable = value; }
+    ConversionChoices choices() const override { return conversionChoices; }
+    void setChoices(const ConversionChoices& value) override { conversionChoices = value; }
 
 private:
     void select(int& current, int index, const char* handler)

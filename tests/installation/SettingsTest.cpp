@@ -272,5 +272,101 @@ TEST_F(SettingsFile, LeavingTheDestinationOffersToCreateIt)
     EXPECT_THROW(DestinationExit(view, dialogs), Error);
 }
 
+// The choices beside the six settings.
+class SettingsChoices : public SettingsFile {
+protected:
+    // A file as the program writes it for a player who never made a choice.
+    std::string sixKeys() const
+    {
+        return "[Pelmorra Settings]\r\n"
+               "UT Dir=/games/ut2004/\r\n"
+               "Screen Shot Dir=" +
+               existing +
+               "\r\n"
+               "ConvertMode=1\r\n"
+               "GameType=0\r\n"
+               "DTRename=1\r\n"
+               "AutoUpdateCheck=0\r\n";
+    }
+    void SetUp() override { test::makeFolders(existing); }
+};
+
+TEST_F(SettingsChoices, AFileWithoutThemIsWrittenBackByteForByte)
+{
+    writeSettings(sixKeys());
+    load();
+    EXPECT_EQ(view.conversionChoices, ConversionChoices{});
+    SaveSettings(view, executable);
+    EXPECT_EQ(test::readFile(iniPath), sixKeys());
+}
+
+TEST_F(SettingsChoices, OnlyChoicesThatDifferFromTheDefaultAreWrittenAndReadBack)
+{
+    ConversionChoices trash;
+    trash.originals = Originals::Trash;
+    ConversionChoices everything;
+    everything.originals = Originals::Keep;
+    everything.stamp = StampPattern::Sortable;
+    everything.format = OutputFormat::WebP;
+    everything.jpegQuality = 75;
+    everything.notify = true;
+    ConversionChoices png;
+    png.format = OutputFormat::Png;
+    const struct {
+        ConversionChoices choices;
+        std::string added;
+    } cases[] = {
+        {trash, "Originals=trash\r\n"},
+        {png, "OutputFormat=png\r\n"},
+        {everything, "Originals=keep\r\nStampPattern=sortable\r\nOutputFormat=webp\r\nJpegQuality=75\r\nNotify=1\r\n"},
+    };
+    for (const auto& c : cases) {
+        writeSettings(sixKeys());
+        load();
+        view.conversionChoices = c.choices;
+        SaveSettings(view, executable);
+        EXPECT_EQ(test::readFile(iniPath), sixKeys() + c.added);
+
+        test::FakeView again{log};
+        LoadSettings(again, dialogs, executable, prefix.drives());
+        EXPECT_EQ(again.conversionChoices, c.choices) << c.added;
+    }
+}
+
+TEST_F(SettingsChoices, AChoiceSetBackToItsDefaultIsWrittenSoThatItStaysSo)
+{
+    writeSettings(sixKeys() + "Originals=keep\r\nJpegQuality=60\r\n");
+    load();
+    EXPECT_EQ(view.conversionChoices.originals, Originals::Keep);
+    EXPECT_EQ(view.conversionChoices.jpegQuality, 60);
+    view.conversionChoices = {};
+    SaveSettings(view, executable);
+    EXPECT_EQ(test::readFile(iniPath), sixKeys() + "Originals=delete\r\nJpegQuality=90\r\n");
+}
+
+TEST_F(SettingsChoices, ValuesThatAreNoChoiceReadAsTheDefault)
+{
+    const struct {
+        const char* line;
+        ConversionChoices expected;
+    } cases[] = {
+        {"Originals=burn", {}},
+        {"Originals=TRASH", {Originals::Trash}},
+        {"StampPattern=", {}},
+        {"OutputFormat=gif", {}},
+        {"OutputFormat=Png", {Originals::Delete, StampPattern::Classic, OutputFormat::Png}},
+        {"JpegQuality=0", {}},
+        {"JpegQuality=101", {}},
+        {"JpegQuality=1", {Originals::Delete, StampPattern::Classic, OutputFormat::Jpeg, 1}},
+        {"Notify=yes", {}},
+    };
+    for (const auto& c : cases) {
+        writeSettings(sixKeys() + c.line + "\r\n");
+        test::FakeView fresh{log};
+        LoadSettings(fresh, dialogs, executable, prefix.drives());
+        EXPECT_EQ(fresh.conversionChoices, c.expected) << c.line;
+    }
+}
+
 } // namespace
 } // namespace pelmorra

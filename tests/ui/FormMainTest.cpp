@@ -2,11 +2,20 @@
 
 #include "ui/Controls.h"
 #include "ui/FormAbout.h"
+#include "ui/FormOptions.h"
 #include "ui/QtShell.h"
 #include "ui/RadioGroup.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSpinBox>
+#include <QUrl>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -341,6 +350,78 @@ TEST(Shell, AMissingLocalTargetFailsWithTheSystemsText)
     }
     EXPECT_TRUE(IsWebAddress("HTTP://www.example.com"));
     EXPECT_FALSE(IsWebAddress("/home/player/http:/x"));
+}
+
+TEST_F(MainWindow, OptionsDialogHoldsTheChoicesAndOkKeepsThemInTheSettings)
+{
+    TFormMain& form = windowOverGame(1);
+    const QList<QAction*> convertMenu = form.menuBar()->actions()[1]->menu()->actions();
+    ASSERT_EQ(convertMenu.back(), form.miOptions);
+    EXPECT_EQ(form.miOptions->text(), QStringLiteral("&Options..."));
+    EXPECT_EQ(form.Choices, ConversionChoices{}) << "a window without settings keeps the defaults";
+
+    const struct {
+        bool ok;
+        int format;
+        ConversionChoices expected;
+    } cases[] = {
+        {false, 2, {}},
+        {true, 2, {Originals::Keep, StampPattern::Sortable, OutputFormat::Png, 55, true}},
+    };
+    for (const auto& c : cases) {
+        QTimer::singleShot(0, [&c] {
+            auto* dialog = qobject_cast<TFormOptions*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->SpinEditQuality->isEnabled());
+            dialog->ComboBoxOriginals->setCurrentIndex(2);
+            dialog->ComboBoxStamp->setCurrentIndex(1);
+            dialog->SpinEditQuality->setValue(55);
+            dialog->ComboBoxFormat->setCurrentIndex(c.format);
+            EXPECT_FALSE(dialog->SpinEditQuality->isEnabled()) << "the quality is JPEG's";
+            dialog->CheckBoxNotify->setChecked(true);
+            c.ok ? dialog->accept() : dialog->reject();
+        });
+        form.miOptions->trigger();
+        EXPECT_EQ(form.Choices, c.expected);
+    }
+    destroyWindow();
+    const std::string saved = readFile(path(QStringLiteral("app/Pelmorra.INI")));
+    EXPECT_NE(
+        saved.find("Originals=keep\r\nStampPattern=sortable\r\nOutputFormat=png\r\nJpegQuality=55\r\nNotify=1\r\n"),
+        std::string::npos)
+        << saved;
+}
+
+TEST_F(MainWindow, DroppedScreenshotsAndFoldersAreConvertedAsGoConverts)
+{
+    TFormMain& form = windowOverGame(0);
+    QDir(root()).mkpath(QStringLiteral("mine"));
+    writeBitmap(path(QStringLiteral("mine/a.bmp")));
+    writeBitmap(path(QStringLiteral("mine/b.bmp")));
+    writeBitmap(path(QStringLiteral("single.bmp")));
+    form.Choices.originals = Originals::Keep;
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(root() + QStringLiteral("mine")),
+                  QUrl::fromLocalFile(root() + QStringLiteral("single.bmp"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+
+    EXPECT_EQ(form.statusText(), QStringLiteral("Converted 3 of 3 files."));
+    EXPECT_EQ(filesIn(QStringLiteral("mine")), QStringList({QStringLiteral("a.bmp"), QStringLiteral("a.jpg"),
+                                                            QStringLiteral("b.bmp"), QStringLiteral("b.jpg")}));
+    EXPECT_TRUE(QFile::exists(root() + QStringLiteral("single.jpg")));
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.org/shot.bmp"))});
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+    refused.ignore();
+    QApplication::sendEvent(&form, &refused);
+    EXPECT_FALSE(refused.isAccepted()) << "only files on this machine";
 }
 
 } // namespace

@@ -54,7 +54,7 @@ TEST_F(WatchFolder, IsACheckableConvertMenuItemThatStartsOff)
 {
     TFormMain& form = createWindow();
     const QList<QAction*> convertMenu = form.menuBar()->actions()[1]->menu()->actions();
-    ASSERT_EQ(convertMenu.size(), 2);
+    ASSERT_EQ(convertMenu.size(), 3);
     EXPECT_EQ(convertMenu[0]->text(), QStringLiteral("&Go"));
     EXPECT_EQ(convertMenu[1], form.miWatchFolder);
     EXPECT_EQ(form.miWatchFolder->text(), QStringLiteral("&Watch Folder"));
@@ -81,6 +81,21 @@ TEST_F(WatchFolder, ConvertsANewScreenshotAndCountsItInTheStatusBar)
     EXPECT_EQ(filesIn(QStringLiteral("drop")).size(), 1);
     EXPECT_TRUE(filesIn(QStringLiteral("drop"))[0].endsWith(QStringLiteral(".jpg")));
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(WatchFolder, TellsTheDesktopWhatItConvertsOnlyWhenAsked)
+{
+    TFormMain& form = watchingWindow();
+    writeBitmap(game + "ScreenShots/Shot00001.bmp");
+    ASSERT_TRUE(eventually([&] { return form.statusText() == watching(1); }));
+    EXPECT_TRUE(notifications.empty()) << "off by default";
+
+    form.Choices.notify = true;
+    writeBitmap(game + "ScreenShots/Shot00012.bmp");
+    ASSERT_TRUE(eventually([&] { return form.statusText() == watching(2); }));
+    writeFile(game + "ScreenShots/Shot00013.bmp", "this is no bitmap");
+    ASSERT_TRUE(eventually([&] { return notifications.size() == 2; })) << notifications.size();
+    EXPECT_EQ(notifications, (std::vector<std::string>{"Shot00012.bmp converted", "Shot00013.bmp failed"}));
 }
 
 TEST_F(WatchFolder, AFailedScreenshotIsCountedAndListedLikeARunsFailures)

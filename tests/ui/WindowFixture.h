@@ -55,6 +55,7 @@ protected:
             dialogs, shell, registry, path(QStringLiteral("prefix")), executable,
             [this] { return updateServer.makeClient(); },
             [this] { ++quitRequests; }});
+        services->notify = [this](const std::string& summary, const std::string&) { notifications.push_back(summary); };
         window = std::make_unique<TFormMain>(*services);
         return *window;
     }
@@ -97,6 +98,7 @@ protected:
 
     TempFolder temp;
     std::string executable;
+    std::vector<std::string> notifications; // the summaries of the desktop notifications shown
     ScriptedDialogs dialogs;
     RecordingShell shell;
     FakeRegistry registry;
