@@ -464,16 +464,28 @@ bool deleteFile(Resolved path)
     return ::unlink(real.c_str()) == 0;
 }
 
-void deleteFileOrThrow(std::string_view path)
+namespace {
+// The real spelling of a file that may go from its folder (deleted, or moved to the trash); throws,
+// saying what could not be done (`action`) and why, for a missing file, a folder or a read-only
+// file (`readOnly` is said of that one).
+std::string leavingFile(std::string_view path, const std::string& action, const std::string& readOnly)
 {
     const std::string real = resolve(path);
     struct stat info {};
     if (::lstat(real.c_str(), &info) != 0)
-        throw fileError("Cannot delete", path, errno);
+        throw fileError(action, path, errno);
     if (S_ISDIR(info.st_mode))
-        throw fileError("Cannot delete", path, EISDIR);
+        throw fileError(action, path, EISDIR);
     if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)
-        throw Error("Cannot delete \"" + std::string(path) + "\": the file is read-only.");
+        throw Error(readOnly);
+    return real;
+}
+} // namespace
+
+void deleteFileOrThrow(std::string_view path)
+{
+    const std::string real =
+        leavingFile(path, "Cannot delete", "Cannot delete \"" + std::string(path) + "\": the file is read-only.");
     if (::unlink(real.c_str()) != 0)
         throw fileError("Cannot delete", path, errno);
 }
@@ -483,14 +495,8 @@ bool moveIntoTrash(const std::string& path);
 
 void moveToTrashOrThrow(std::string_view path)
 {
-    const std::string real = resolve(path);
-    struct stat info {};
-    if (::lstat(real.c_str(), &info) != 0)
-        throw fileError("Cannot move to the trash", path, errno);
-    if (S_ISDIR(info.st_mode))
-        throw fileError("Cannot move to the trash", path, EISDIR);
-    if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)
-        throw Error("Cannot move \"" + std::string(path) + "\" to the trash: the file is read-only.");
+    const std::string real = leavingFile(path, "Cannot move to the trash",
+                                         "Cannot move \"" + std::string(path) + "\" to the trash: the file is read-only.");
     if (!moveIntoTrash(real))
         throw Error("Cannot move \"" + std::string(path) + "\" to the trash: the desktop has no trash for it.");
 }

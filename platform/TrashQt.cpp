@@ -1,4 +1,4 @@
-// The desktop's trash: the freedesktop.org trash specification, as QtCore implements it (the
+// The desktop's trash: the freedesktop.org trash, as QtCore implements it (the
 // home trash for files on the home's file system, a trash at the top of any other one).
 #include <QFile>
 #include <QString>
