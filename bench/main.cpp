@@ -145,7 +145,10 @@ bool parse(int argc, char** argv, Options& options)
 
 Group generatedGroup(const stdfs::path& folder, int width, int height, int count)
 {
-    Group group{std::to_string(count) + " generated pictures of " + std::to_string(width) + "x" + std::to_string(height), {}, 0};
+    Group group{std::to_string(count) + " generated pictures of " + std::to_string(width) + "x" +
+                    std::to_string(height),
+                {},
+                0};
     stdfs::create_directories(folder);
     for (int i = 0; i < count; ++i) {
         const test::Picture picture = test::photoLikePicture(width, height, static_cast<unsigned>(i + 1));
@@ -236,7 +239,8 @@ void measureGroup(Group& group, const stdfs::path& jpegFolder, int rounds)
         convert(group.shots[i]);
         if (i == 0)
             firstPeak = memory::peak() - baseline;
-        const auto allowed = static_cast<std::int64_t>(group.shots[i].fileSize + stdfs::file_size(jpegPath(group.shots[i])));
+        const auto allowed =
+            static_cast<std::int64_t>(group.shots[i].fileSize + stdfs::file_size(jpegPath(group.shots[i])));
         limit = std::max(limit, allowed + (std::int64_t{8} << 20));
     }
     const std::int64_t batchPeak = memory::peak() - baseline;
@@ -317,7 +321,7 @@ double prepareGameFolder(const Group& group, const stdfs::path& gameFolder, int 
 struct RunResult {
     double seconds = 0;
     double processorSeconds = 0; // all threads, user and system
-    std::int64_t peak = 0; // resident memory above the baseline; -1 when it cannot be measured
+    std::int64_t peak = 0;       // resident memory above the baseline; -1 when it cannot be measured
     std::string status;
     int jpegs = 0;
     int bitmaps = 0;
@@ -423,8 +427,7 @@ void measureRun(Group& group, const stdfs::path& gameFolder, int count, unsigned
         largestJpeg = std::max(largestJpeg, entry.file_size());
     for (const Shot& shot : group.shots)
         largestBitmap = std::max(largestBitmap, shot.fileSize);
-    const auto allowed =
-        static_cast<std::int64_t>(inFlight * (largestBitmap + largestJpeg)) + (std::int64_t{8} << 20);
+    const auto allowed = static_cast<std::int64_t>(inFlight * (largestBitmap + largestJpeg)) + (std::int64_t{8} << 20);
 
     std::printf("conversion run, %d shots of %s, fastest of %d runs each; bare libjpeg at its fastest %.1f MP/s "
                 "(%.2f ms a picture)\n",

@@ -296,11 +296,8 @@ int RunCommandLine(int argc, char* argv[])
     const CommandLineOptions options = ParseCommandLine(arguments);
     try {
         switch (options.action) {
-        case CommandLineOptions::Action::Help:
-            std::fputs(UsageText(programName).c_str(), stdout);
-            return kAllHandled;
-        case CommandLineOptions::Action::Version:
-            return printVersion(executablePath);
+        case CommandLineOptions::Action::Help: std::fputs(UsageText(programName).c_str(), stdout); return kAllHandled;
+        case CommandLineOptions::Action::Version: return printVersion(executablePath);
         case CommandLineOptions::Action::BadUsage:
             printError(programName + ": " + options.problem);
             std::fputs(UsageText(programName).c_str(), stderr);

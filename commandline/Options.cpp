@@ -50,8 +50,7 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& arguments)
             help.action = CommandLineOptions::Action::Help;
             return help;
         }
-        if (argument == "--version")
-        {
+        if (argument == "--version") {
             CommandLineOptions version;
             version.action = CommandLineOptions::Action::Version;
             return version;

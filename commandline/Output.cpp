@@ -21,8 +21,7 @@ std::string ProgressBarText(std::size_t fileNumber, std::size_t count, const std
 
 CommandLineOutput::CommandLineOutput(std::FILE* out, bool terminal, int columns, std::FILE* errors)
     : out_(out), errors_(errors), terminal_(terminal), columns_(columns)
-{
-}
+{}
 
 void CommandLineOutput::clearBar()
 {

@@ -296,8 +296,7 @@ void BmpReader::setMasks(std::uint32_t red, std::uint32_t green, std::uint32_t b
     }
 }
 
-void BmpReader::expandRunLength(const std::uint8_t* p, const std::uint8_t* end, bool fourBit,
-                                std::uint32_t imageSize)
+void BmpReader::expandRunLength(const std::uint8_t* p, const std::uint8_t* end, bool fourBit, std::uint32_t imageSize)
 {
     const std::size_t width = static_cast<std::size_t>(width_);
     const std::size_t height = static_cast<std::size_t>(height_);
@@ -357,9 +356,8 @@ void BmpReader::expandRunLength(const std::uint8_t* p, const std::uint8_t* end, 
             if (left() < padded)
                 fail("The bitmap's run-length data ends inside a literal run.");
             const std::uint8_t* literal = p;
-            place(code, [&](std::size_t i) {
-                return fourBit ? (literal[i >> 1] >> ((i & 1) ? 0 : 4)) & 0xF : literal[i];
-            });
+            place(code,
+                  [&](std::size_t i) { return fourBit ? (literal[i >> 1] >> ((i & 1) ? 0 : 4)) & 0xF : literal[i]; });
             p += padded;
             break;
         }
@@ -402,9 +400,7 @@ void BmpReader::convertRow(int row, std::uint8_t* out) const noexcept
     };
 
     switch (layout_) {
-    case Layout::Bgr24:
-        std::memcpy(out, src, width * 3);
-        break;
+    case Layout::Bgr24: std::memcpy(out, src, width * 3); break;
     case Layout::Bgrx32:
         for (std::size_t x = 0; x < width; ++x)
             std::memcpy(out + 3 * x, src + 4 * x, 3);

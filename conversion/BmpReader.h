@@ -125,7 +125,7 @@ private:
 
     struct Channel {
         std::uint32_t mask = 0;
-        int shift = 0;                        // where the channel's kept bits start
+        int shift = 0;                         // where the channel's kept bits start
         std::array<std::uint8_t, 256> widen{}; // kept bits -> 8-bit value
     };
 
@@ -160,7 +160,7 @@ private:
     Layout layout_ = Layout::Bgr24;
     std::array<std::uint8_t, 256 * 3> palette_{}; // blue, green, red per entry
     std::size_t paletteSize_ = 0;
-    std::array<Channel, 3> channels_{};           // blue, green, red
+    std::array<Channel, 3> channels_{}; // blue, green, red
 
     std::vector<const std::uint8_t*> rowPointers_;
     std::vector<std::uint8_t> strip_;

@@ -17,7 +17,7 @@ namespace pelmorra {
 namespace fs {
 class InputFile;
 class NewFile;
-}
+} // namespace fs
 
 // Convert's failure when the source is handled by another run (of this program or another copy
 // of it): claimed by it, or gone already.
@@ -86,8 +86,8 @@ private:
     std::vector<std::uint8_t> fileBytes_; // the last file read whole, or the start of a bitmap
     BmpReader reader_;
     PngReader pngReader_;
-    JpegEncoder encoder_;                 // holds the last encoded bytes
-    std::vector<std::uint8_t> lossless_;  // the last WebP or PNG file encoded
+    JpegEncoder encoder_;                // holds the last encoded bytes
+    std::vector<std::uint8_t> lossless_; // the last WebP or PNG file encoded
 };
 
 } // namespace pelmorra

@@ -66,7 +66,7 @@ private:
         File file;
         std::string key; // the target's name as mayChange compares it
         bool encoded = false;
-        bool flushed = false;       // renamed and flushed as asked; ready for its deletion
+        bool flushed = false; // renamed and flushed as asked; ready for its deletion
         bool deleteSource = false;
         ScreenShotOutcome outcome;
     };
@@ -85,7 +85,7 @@ private:
     std::condition_variable jobProgressed_; // for submit and finishAll
     std::list<Job> unfinished_;             // in the order handed over
     std::list<Job*> toEncode_;
-    std::list<Job*> toFlush_;               // in the order handed over
+    std::list<Job*> toFlush_;                      // in the order handed over
     std::unordered_map<std::string, int> targets_; // keys of the unfinished jobs' targets
     bool stopping_ = false;
     std::exception_ptr callbackFailure_; // thrown by a `finished`, for finishAll

@@ -138,8 +138,8 @@ JpegEncoder::~JpegEncoder() = default;
 std::span<const std::uint8_t> JpegEncoder::encode(BgrRowSource& picture, int quality)
 {
     if (!output_.reserve(firstReserve(picture.width(), picture.height()), 0))
-        throw Error("There is not enough memory to encode a picture of " + std::to_string(picture.width()) +
-                    " x " + std::to_string(picture.height()) + " pixels.");
+        throw Error("There is not enough memory to encode a picture of " + std::to_string(picture.width()) + " x " +
+                    std::to_string(picture.height()) + " pixels.");
 
     Compression c{};
     c.destination.pub.init_destination = initDestination;

@@ -54,14 +54,14 @@ bool readHeader(png_structp png, png_infop info, Header* header)
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_read_info(png, info);
-    png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colourType, nullptr,
-                 nullptr, nullptr);
+    png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colourType, nullptr, nullptr,
+                 nullptr);
     return true;
 }
 
 // Asks libpng for 8-bit blue-green-red rows whatever is stored, and tells their length.
-bool requestBgrRows(png_structp png, png_infop info, int colourType, int bitDepth, std::size_t* rowBytes,
-                    int* channels, int* depth)
+bool requestBgrRows(png_structp png, png_infop info, int colourType, int bitDepth, std::size_t* rowBytes, int* channels,
+                    int* depth)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -128,14 +128,10 @@ int channelsOf(int colourType)
 {
     switch (colourType) {
     case PNG_COLOR_TYPE_GRAY:
-    case PNG_COLOR_TYPE_PALETTE:
-        return 1;
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-        return 2;
-    case PNG_COLOR_TYPE_RGB:
-        return 3;
-    default:
-        return 4;
+    case PNG_COLOR_TYPE_PALETTE: return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    default: return 4;
     }
 }
 
@@ -192,9 +188,8 @@ void PngReader::read(const std::uint8_t* data, std::size_t size)
     const std::size_t storedRowBytes =
         1 + (std::size_t{header.width} * channelsOf(header.colourType) * header.bitDepth + 7) / 8;
     if (storedRowBytes * header.height / kMostInflation > size)
-        throw Error("The PNG picture claims " + std::to_string(header.width) + " x " +
-                    std::to_string(header.height) + " pixels, far more than a file of " + std::to_string(size) +
-                    " bytes can hold.");
+        throw Error("The PNG picture claims " + std::to_string(header.width) + " x " + std::to_string(header.height) +
+                    " pixels, far more than a file of " + std::to_string(size) + " bytes can hold.");
 
     if (std::size_t{header.width} * header.height > kMaxPixels)
         throw Error("The PNG picture claims " + std::to_string(header.width) + " x " + std::to_string(header.height) +

@@ -10,8 +10,8 @@ namespace pelmorra {
 
 std::string RunStatusText(const RunReport& report)
 {
-    std::string text = "Converted " + std::to_string(report.handled) + " of " + std::to_string(report.listed) +
-                       " files.";
+    std::string text =
+        "Converted " + std::to_string(report.handled) + " of " + std::to_string(report.listed) + " files.";
     return text + FailedCountText(report);
 }
 

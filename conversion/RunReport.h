@@ -21,8 +21,8 @@ struct RunFailure {
 };
 
 struct RunReport {
-    std::size_t listed = 0;  // files the run listed (m)
-    std::size_t handled = 0; // files handled completely
+    std::size_t listed = 0;           // files the run listed (m)
+    std::size_t handled = 0;          // files handled completely
     std::vector<RunFailure> failures; // in the order the files were handled
     std::vector<RunFailure> kept;     // handled files whose bitmap could not be deleted, and why
 };

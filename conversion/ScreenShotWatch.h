@@ -21,10 +21,10 @@ class TBmpToJpeg;
 
 // Converts each new screenshot as soon as the game has finished writing it. It watches the
 // screenshot folders of the host's game folder and edition (the folders and masks of the run's
-// listing: the first must exist, the others are watched when they do) and handles every file that is closed after writing or moved in, once it is complete,
-// exactly as a run would handle that one file, with the host's option, rename flag and
-// destination at that moment. A file that is still incomplete is left for its next event; a file
-// renamed within the folder from another screenshot name (as a move in place does) is not new.
+// listing: the first must exist, the others are watched when they do) and handles every file that is closed after
+// writing or moved in, once it is complete, exactly as a run would handle that one file, with the host's option, rename
+// flag and destination at that moment. A file that is still incomplete is left for its next event; a file renamed
+// within the folder from another screenshot name (as a move in place does) is not new.
 class ScreenShotWatch {
 public:
     // Reads the game folder and the edition now. A screenshot folder that the game has not made

@@ -140,7 +140,8 @@ std::vector<std::string> SteamLibraryFolders(std::string_view vdf)
                 key = std::move(token);
                 continue;
             }
-            const bool numbered = depth == 1 && !key->empty() && key->find_first_not_of("0123456789") == std::string::npos;
+            const bool numbered =
+                depth == 1 && !key->empty() && key->find_first_not_of("0123456789") == std::string::npos;
             if ((text::equalIgnoringCase(*key, "path") || numbered) && token.starts_with('/'))
                 folders.push_back(token);
             key.reset();

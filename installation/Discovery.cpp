@@ -114,8 +114,7 @@ void ConfirmInstallation(InstallationView& view, ClassesRootRegistry& registry, 
     if (settingsFileExisted) {
         if (const Edition* edition = editionAt(view.edition())) {
             // The stored folder text normally ends in a separator already; the doubled one is harmless.
-            const std::string check =
-                view.gameFolderText() + paths::kSeparator + joined(edition->storedCheck);
+            const std::string check = view.gameFolderText() + paths::kSeparator + joined(edition->storedCheck);
             if (fs::fileExists(check) || IsNativeInstallation(view.edition(), view.gameFolderText(), places))
                 accepted = true;
             else if (dialogs.confirm(std::string(edition->question)) == Answer::No)

@@ -32,12 +32,12 @@ struct Edition {
     std::array<std::string_view, 2> pngMask;
     std::array<std::string_view, 3> furtherPngMask;
     // Where today's installs are found once the places above failed (see FurtherPlaces.h):
-    std::string_view installedAppsName;                 // key below kInstalledAppsKey, value "Folder"
-    std::string_view communityFolder;                   // Windows path the community installers choose
-    std::string_view steamAppId;                        // Steam application id; empty when not on Steam
-    std::string_view steamFolder;                       // the game's folder below steamapps/common
-    std::array<std::string_view, 2> nativeHomes;        // below the player's home: native Linux installs
-    std::array<std::string_view, 3> nativeExecutables;  // names (wildcards) of the native game's program
+    std::string_view installedAppsName;                // key below kInstalledAppsKey, value "Folder"
+    std::string_view communityFolder;                  // Windows path the community installers choose
+    std::string_view steamAppId;                       // Steam application id; empty when not on Steam
+    std::string_view steamFolder;                      // the game's folder below steamapps/common
+    std::array<std::string_view, 2> nativeHomes;       // below the player's home: native Linux installs
+    std::array<std::string_view, 3> nativeExecutables; // names (wildcards) of the native game's program
 };
 
 // Where installers of all three editions record the game folder, under HKEY_LOCAL_MACHINE, in a

@@ -327,9 +327,8 @@ private:
             considerWindows(edition_.defaultFolder);
         }
         for (const std::string_view key : kInstalledAppsKeys)
-            if (const auto installed =
-                    registry.readMachineText(std::string(key) + std::string(edition_.installedAppsName),
-                                             std::string(kInstalledAppsValue)))
+            if (const auto installed = registry.readMachineText(
+                    std::string(key) + std::string(edition_.installedAppsName), std::string(kInstalledAppsValue)))
                 if (!installed->empty())
                     considerWindows(*installed);
         considerWindows(edition_.communityFolder);
@@ -364,17 +363,17 @@ private:
         stdfs::path program;
         if (argument.starts_with('/'))
             program = argument;
-        else if (workingFolder.starts_with('/') && !argument.starts_with('-') && argument.find('=') == std::string::npos)
+        else if (workingFolder.starts_with('/') && !argument.starts_with('-') &&
+                 argument.find('=') == std::string::npos)
             program = stdfs::path(workingFolder) / argument;
         else
             return std::nullopt;
         program = program.lexically_normal();
         const std::string name = program.filename().string();
         const std::string system = program.parent_path().filename().string();
-        const bool named = std::any_of(edition_.nativeExecutables.begin(), edition_.nativeExecutables.end(),
-                                       [&](std::string_view pattern) {
-                                           return !pattern.empty() && fs::wildcardMatch(pattern, name);
-                                       });
+        const bool named =
+            std::any_of(edition_.nativeExecutables.begin(), edition_.nativeExecutables.end(),
+                        [&](std::string_view pattern) { return !pattern.empty() && fs::wildcardMatch(pattern, name); });
         if (!named || !(fs::wildcardMatch("System", system) || fs::wildcardMatch("System64", system)) ||
             !lexicallyInside(program.string(), places_.home) || !fs::fileExists(program.string()))
             return std::nullopt;

@@ -17,19 +17,19 @@ class InstallationView {
 public:
     virtual ~InstallationView() = default;
 
-    virtual std::string gameFolderText() const = 0;           // EditUTDir
+    virtual std::string gameFolderText() const = 0; // EditUTDir
     virtual void setGameFolderText(const std::string& text) = 0;
-    virtual std::string destinationText() const = 0;          // EditDropDirectory
+    virtual std::string destinationText() const = 0; // EditDropDirectory
     virtual void setDestinationText(const std::string& text) = 0;
 
-    virtual GameEdition edition() const = 0;                  // RadioGroupVersion item index
+    virtual GameEdition edition() const = 0; // RadioGroupVersion item index
     virtual void setEdition(int index) = 0;
-    virtual int conversionMode() const = 0;                   // RadioGroupOption item index
+    virtual int conversionMode() const = 0; // RadioGroupOption item index
     virtual void setConversionMode(int index) = 0;
 
-    virtual bool renameChecked() const = 0;                   // CheckBoxRename
+    virtual bool renameChecked() const = 0; // CheckBoxRename
     virtual void setRenameChecked(bool checked) = 0;
-    virtual bool autoUpdateChecked() const = 0;               // cbxAutoUpdateCheck
+    virtual bool autoUpdateChecked() const = 0; // cbxAutoUpdateCheck
     virtual void setAutoUpdateChecked(bool checked) = 0;
 
     // The choices beside the six settings; a view without them keeps the defaults.

@@ -28,8 +28,8 @@ struct Line {
     std::size_t contentEnd = 0;
     std::size_t end = 0;
     LineKind kind = LineKind::Other;
-    std::string_view name;  // section or key name, trimmed
-    std::string_view value; // key value, trimmed
+    std::string_view name;      // section or key name, trimmed
+    std::string_view value;     // key value, trimmed
     std::size_t valueStart = 0; // offset in the file just after the key's "="
 };
 
@@ -49,8 +49,8 @@ std::vector<Line> parse(std::string_view text)
         if (content.starts_with('[')) {
             const std::size_t close = content.rfind(']');
             line.kind = LineKind::Section;
-            line.name = text::trim(content.substr(1, close == std::string_view::npos || close == 0 ? content.npos : close - 1),
-                                  kBlanks);
+            line.name = text::trim(
+                content.substr(1, close == std::string_view::npos || close == 0 ? content.npos : close - 1), kBlanks);
         } else if (!content.empty() && !content.starts_with(';')) {
             const std::size_t equals = content.find('=');
             if (equals != std::string_view::npos) {

@@ -153,8 +153,7 @@ void CreateFolder(const std::string& path)
     fs::createDirectories(path);
 }
 
-void LoadSettings(InstallationView& view, Dialogs& dialogs, const std::string& executablePath,
-                  const DrivePaths& drives)
+void LoadSettings(InstallationView& view, Dialogs& dialogs, const std::string& executablePath, const DrivePaths& drives)
 {
     const std::string path = SettingsFileLocation(executablePath);
     if (!fs::fileExists(path))
@@ -173,8 +172,7 @@ void LoadSettings(InstallationView& view, Dialogs& dialogs, const std::string& e
             [&] { view.setAutoUpdateChecked(false); });
     guarded([&] { view.setConversionMode(readInteger(file, section, kConversionModeKey, 0)); },
             [&] { view.setConversionMode(0); });
-    guarded([&] { view.setEdition(readInteger(file, section, kEditionKey, 0)); },
-            [&] { view.setEdition(0); });
+    guarded([&] { view.setEdition(readInteger(file, section, kEditionKey, 0)); }, [&] { view.setEdition(0); });
     view.setChoices(readChoices(file, section));
 }
 

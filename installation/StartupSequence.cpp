@@ -45,8 +45,7 @@ void RunStartupSequence(InstallationView& view, Dialogs& dialogs, ClassesRootReg
     normaliseFolderTexts(view);
 }
 
-void LoadSettingsWithoutQuestions(InstallationView& view, const DrivePaths& drives,
-                                  const std::string& executablePath)
+void LoadSettingsWithoutQuestions(InstallationView& view, const DrivePaths& drives, const std::string& executablePath)
 {
     NoQuestions nobody;
     view.setConversionMode(0);

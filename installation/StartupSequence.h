@@ -23,7 +23,6 @@ void RunStartupSequence(InstallationView& view, Dialogs& dialogs, ClassesRootReg
 // question asked, so a missing destination folder is not created), the installation around the
 // program detected, and the folder texts normalised. No update check and no search, which would
 // need the user.
-void LoadSettingsWithoutQuestions(InstallationView& view, const DrivePaths& drives,
-                                  const std::string& executablePath);
+void LoadSettingsWithoutQuestions(InstallationView& view, const DrivePaths& drives, const std::string& executablePath);
 
 } // namespace pelmorra

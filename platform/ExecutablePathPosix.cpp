@@ -47,7 +47,8 @@ std::string StartedExecutablePath(const std::string& startedAs, const std::strin
     while (true) {
         const std::size_t end = folders.find(':');
         const std::string_view folder = folders.substr(0, end);
-        const std::string candidate = absoluteFromHere(stdfs::path(folder.empty() ? "." : std::string(folder)) / startedAs);
+        const std::string candidate =
+            absoluteFromHere(stdfs::path(folder.empty() ? "." : std::string(folder)) / startedAs);
         if (!candidate.empty() && ::access(candidate.c_str(), X_OK) == 0)
             return sameFile(candidate, running) ? candidate : running;
         if (end == std::string_view::npos)

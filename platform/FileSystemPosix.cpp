@@ -29,8 +29,14 @@ namespace pelmorra::fs {
 namespace {
 
 // strerror_r comes in a GNU and an XSI flavour; these two overloads take whichever is declared.
-[[maybe_unused]] const char* reasonText(int /*xsiResult*/, const char* buffer) { return buffer; }
-[[maybe_unused]] const char* reasonText(const char* gnuResult, const char* /*buffer*/) { return gnuResult; }
+[[maybe_unused]] const char* reasonText(int /*xsiResult*/, const char* buffer)
+{
+    return buffer;
+}
+[[maybe_unused]] const char* reasonText(const char* gnuResult, const char* /*buffer*/)
+{
+    return gnuResult;
+}
 
 std::string systemReason(int error)
 {
@@ -391,7 +397,8 @@ bool createDirectories(std::string_view path)
     stdfs::path above;
     for (const stdfs::path& part : real) {
         const std::string name = part.string();
-        if (name.size() == 2 && name[1] == ':' && above.filename() == "dosdevices" && !entryExists((above / part).string()))
+        if (name.size() == 2 && name[1] == ':' && above.filename() == "dosdevices" &&
+            !entryExists((above / part).string()))
             return false;
         above /= part;
     }
@@ -495,8 +502,9 @@ bool moveIntoTrash(const std::string& path);
 
 void moveToTrashOrThrow(std::string_view path)
 {
-    const std::string real = leavingFile(path, "Cannot move to the trash",
-                                         "Cannot move \"" + std::string(path) + "\" to the trash: the file is read-only.");
+    const std::string real =
+        leavingFile(path, "Cannot move to the trash",
+                    "Cannot move \"" + std::string(path) + "\" to the trash: the file is read-only.");
     if (!moveIntoTrash(real))
         throw Error("Cannot move \"" + std::string(path) + "\" to the trash: the desktop has no trash for it.");
 }

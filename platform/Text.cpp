@@ -83,8 +83,8 @@ std::optional<int> parseDecimal(std::string_view text)
     }
     if (text.empty())
         return std::nullopt;
-    const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<int>::min())
-                                        : std::numeric_limits<int>::max();
+    const std::int64_t limit =
+        negative ? -static_cast<std::int64_t>(std::numeric_limits<int>::min()) : std::numeric_limits<int>::max();
     std::int64_t value = 0;
     for (char c : text) {
         if (c < '0' || c > '9')

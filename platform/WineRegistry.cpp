@@ -60,16 +60,21 @@ std::size_t unescape(std::string_view text, std::size_t pos, char endChar, std::
             out += digits ? static_cast<char16_t>(value) : u'x';
             break;
         }
-        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': {
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7': {
             unsigned value = static_cast<unsigned>(e - '0');
             for (int digits = 1; digits < 3 && pos < text.size() && text[pos] >= '0' && text[pos] <= '7'; ++digits)
                 value = value * 8 + static_cast<unsigned>(text[pos++] - '0');
             out += static_cast<char16_t>(value);
             break;
         }
-        default:
-            out += static_cast<char16_t>(static_cast<unsigned char>(e));
-            break;
+        default: out += static_cast<char16_t>(static_cast<unsigned char>(e)); break;
         }
     }
     return std::string_view::npos;

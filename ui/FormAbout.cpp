@@ -18,8 +18,8 @@ namespace pelmorra {
 
 QString VersionLine(int major, int minor, int release, int build, const QString& date, const QString& label)
 {
-    QString line = QStringLiteral("Version %1.%2.%3 Build %4").arg(major).arg(minor).arg(release).arg(build)
-                   + QStringLiteral("    ") + date;
+    QString line = QStringLiteral("Version %1.%2.%3 Build %4").arg(major).arg(minor).arg(release).arg(build) +
+                   QStringLiteral("    ") + date;
     if (!label.isEmpty())
         line += QLatin1Char('\n') + label;
     return line;
@@ -35,8 +35,8 @@ QString OperatingSystemLine(const QString& description, const QString& servicePa
 
 QString BuildDateText(int year, int month, int day, const QString& separator)
 {
-    return QString::number(month) + separator + QString::number(day) + separator
-           + QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+    return QString::number(month) + separator + QString::number(day) + separator +
+           QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
 }
 
 QString DateSeparatorOf(const QString& shortDateFormat)
@@ -115,8 +115,8 @@ void TFormAbout::createControls()
     lblComments->setGeometry(88, 128, 129, 13);
     lblComments->setWordWrap(true);
 
-    lblDisclaimer = new QLabel(QStringLiteral("Warning: This software is to be used \"as is\".  No warranty is written or implied."),
-                               Panel1);
+    lblDisclaimer = new QLabel(
+        QStringLiteral("Warning: This software is to be used \"as is\".  No warranty is written or implied."), Panel1);
     lblDisclaimer->setGeometry(8, 144, 285, 26);
     lblDisclaimer->setWordWrap(true);
     lblDisclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);

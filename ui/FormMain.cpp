@@ -74,10 +74,7 @@ public:
     std::string gameFolderText() const override { return toStd(form_.EditUTDir->text()); }
     void setGameFolderText(const std::string& text) override { form_.EditUTDir->setText(toQt(text)); }
     std::string destinationFolderText() const override { return toStd(form_.EditDropDirectory->text()); }
-    void setDestinationFolderText(const std::string& text) override
-    {
-        form_.EditDropDirectory->setText(toQt(text));
-    }
+    void setDestinationFolderText(const std::string& text) override { form_.EditDropDirectory->setText(toQt(text)); }
     int gameEdition() const override { return form_.RadioGroupVersion->itemIndex(); }
     int conversionMode() const override { return form_.RadioGroupOption->itemIndex(); }
     bool renameWithTimestamp() const override { return form_.CheckBoxRename->isChecked(); }
@@ -184,7 +181,8 @@ void TFormMain::createControls()
     QFont boldFont = font();
     boldFont.setBold(true);
 
-    ButtonClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Close"), client);
+    ButtonClose =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Close"), client);
     ButtonClose->setGeometry(392, 0, 91, 25);
     ButtonClose->setFont(boldFont);
     // Alt+C is also the Convert menu's access key; as in a classic Windows window the menu bar's
@@ -244,8 +242,8 @@ void TFormMain::createControls()
 
     // Tab order as designed: the two edits, the options, Close, Go, the editions, Search,
     // the rename box, Browse, the update box.
-    QWidget* order[] = {EditUTDir, EditDropDirectory, RadioGroupOption, ButtonClose, ButtonConvert,
-                        RadioGroupVersion, ButtonSearch, CheckBoxRename, ButtonBrowse, cbxAutoUpdateCheck};
+    QWidget* order[] = {EditUTDir,         EditDropDirectory, RadioGroupOption, ButtonClose,  ButtonConvert,
+                        RadioGroupVersion, ButtonSearch,      CheckBoxRename,   ButtonBrowse, cbxAutoUpdateCheck};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 
@@ -308,8 +306,7 @@ void TFormMain::connectHandlers()
         if (!EditUTDir->hasFocus())
             guarded([this] { retargetWatch(); });
     });
-    connect(miCheckForUpdate, &QAction::triggered, this,
-            [this] { guarded([this] { miCheckForUpdateClick(true); }); });
+    connect(miCheckForUpdate, &QAction::triggered, this, [this] { guarded([this] { miCheckForUpdateClick(true); }); });
 
     // Enter and Escape are the window's, whichever control has the focus.
     for (QWidget* child : centralWidget()->findChildren<QWidget*>())
@@ -368,8 +365,9 @@ void TFormMain::closeEvent(QCloseEvent* event)
 void TFormMain::FormCreate()
 {
     guarded([this] {
-        RunStartupSequence(*view_, services_.dialogs, services_.registry, drives(), services_.executablePath,
-                           [this] { miCheckForUpdateClick(false); }, places());
+        RunStartupSequence(
+            *view_, services_.dialogs, services_.registry, drives(), services_.executablePath,
+            [this] { miCheckForUpdateClick(false); }, places());
     });
 }
 

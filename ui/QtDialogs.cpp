@@ -59,8 +59,8 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == okButton_ && event->type() == QEvent::EnabledChange && !okButton_->isEnabled()
-            && !chosenFolder().isEmpty())
+        if (watched == okButton_ && event->type() == QEvent::EnabledChange && !okButton_->isEnabled() &&
+            !chosenFolder().isEmpty())
             QTimer::singleShot(0, okButton_, [button = okButton_] { button->setEnabled(true); });
         return QFileDialog::eventFilter(watched, event);
     }

@@ -15,8 +15,8 @@ bool IsWebAddress(const std::string& target)
 {
     for (const char* scheme : {"http://", "https://", "ftp://", "mailto:"}) {
         const std::size_t n = std::strlen(scheme);
-        if (target.size() >= n && QString::fromStdString(target.substr(0, n)).compare(
-                QString::fromLatin1(scheme), Qt::CaseInsensitive) == 0)
+        if (target.size() >= n &&
+            QString::fromStdString(target.substr(0, n)).compare(QString::fromLatin1(scheme), Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;

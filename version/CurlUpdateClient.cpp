@@ -110,8 +110,7 @@ void set(CURL* easy, CURLoption option, Value value)
 
 CurlUpdateClient::CurlUpdateClient(std::string host, std::string path, std::string connectTo, HttpLimits limits)
     : host_(std::move(host)), path_(std::move(path)), connectTo_(std::move(connectTo)), limits_(limits)
-{
-}
+{}
 
 std::string CurlUpdateClient::fetch()
 {

@@ -10,7 +10,7 @@ constexpr std::uint8_t kClass32 = 1;
 constexpr std::uint8_t kClass64 = 2;
 constexpr std::uint8_t kLittleEndian = 1;
 constexpr std::uint8_t kBigEndian = 2;
-constexpr std::uint32_t kSectionNoBits = 8; // SHT_NOBITS: occupies no file bytes
+constexpr std::uint32_t kSectionNoBits = 8;      // SHT_NOBITS: occupies no file bytes
 constexpr std::uint16_t kExtendedIndex = 0xFFFF; // SHN_XINDEX: real index in section 0
 // Real executables have a few dozen sections; a table claiming more is not one we read.
 constexpr std::uint64_t kMaxSections = 1u << 16;

@@ -137,8 +137,8 @@ bool CheckForUpdate(UpdateClient& client, Dialogs& dialogs, const std::string& e
     }
 }
 
-void RunUpdateCheckCommand(UpdateClient& client, Dialogs& dialogs, const std::string& executablePath,
-                           bool hasSender, const std::function<void()>& startDownloadTimer)
+void RunUpdateCheckCommand(UpdateClient& client, Dialogs& dialogs, const std::string& executablePath, bool hasSender,
+                           const std::function<void()>& startDownloadTimer)
 {
     try {
         if (CheckForUpdate(client, dialogs, executablePath)) {

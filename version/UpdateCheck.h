@@ -44,7 +44,7 @@ bool CheckForUpdate(UpdateClient& client, Dialogs& dialogs, const std::string& e
 // "No Updates are available" when the user started the check (hasSender), nothing for the
 // automatic check. Every error ends the command silently (the connection error box has been
 // shown by then).
-void RunUpdateCheckCommand(UpdateClient& client, Dialogs& dialogs, const std::string& executablePath,
-                           bool hasSender, const std::function<void()>& startDownloadTimer);
+void RunUpdateCheckCommand(UpdateClient& client, Dialogs& dialogs, const std::string& executablePath, bool hasSender,
+                           const std::function<void()>& startDownloadTimer);
 
 } // namespace pelmorra

@@ -145,7 +145,7 @@ std::optional<FixedFileInfo> VersionBlock::fixedInfo() const
         words[i] = u32At(*value, 4 * i);
     if (words[0] != kFixedInfoSignature)
         return std::nullopt;
-    return FixedFileInfo{words[0], words[1], words[2], words[3], words[4], words[5], words[6],
+    return FixedFileInfo{words[0], words[1], words[2], words[3],  words[4],  words[5], words[6],
                          words[7], words[8], words[9], words[10], words[11], words[12]};
 }
 

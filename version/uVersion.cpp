@@ -32,16 +32,15 @@ int convertOrZero(std::string_view text)
 // Reads one text value of the file's version block (under the first translation's string table)
 // and splits it into the caller's numbers; clears the label. Without a version block the text is
 // "0.0.0.0"; without the value or a translation entry it is empty.
-void ReadVersionString(const std::string& FileName, const std::string& ValueName, int& Major, int& Minor,
-                       int& Release, int& Build, std::string& Label)
+void ReadVersionString(const std::string& FileName, const std::string& ValueName, int& Major, int& Minor, int& Release,
+                       int& Build, std::string& Label)
 {
     std::string text = "0.0.0.0";
     if (const auto block = readBlock(FileName)) {
         text.clear();
         if (const auto translation = block->firstTranslation()) {
             const auto key = vr::translationKey((*translation)[0], (*translation)[1]);
-            const std::string path =
-                "\\StringFileInfo\\" + std::string(key.data(), key.size()) + "\\" + ValueName;
+            const std::string path = "\\StringFileInfo\\" + std::string(key.data(), key.size()) + "\\" + ValueName;
             text = block->text(path).value_or("");
         }
     }
@@ -114,8 +113,7 @@ std::string buildKindLabel(std::uint32_t fileFlags)
     return "";
 }
 
-bool GetVersionInfo(const std::string& FileName, int& Major, int& Minor, int& Release, int& Build,
-                    std::string& Label)
+bool GetVersionInfo(const std::string& FileName, int& Major, int& Minor, int& Release, int& Build, std::string& Label)
 {
     Major = Minor = Release = Build = 0;
     Label.clear();

@@ -24,8 +24,7 @@ struct VersionQuad {
 // flags. The outputs are always written (zeros and an empty label unless found). True only when
 // the file exists and its fixed file information could be read; a missing file, a folder, or a
 // file without a version block gives false with all numbers 0.
-bool GetVersionInfo(const std::string& FileName, int& Major, int& Minor, int& Release, int& Build,
-                    std::string& Label);
+bool GetVersionInfo(const std::string& FileName, int& Major, int& Minor, int& Release, int& Build, std::string& Label);
 
 // The "FileVersion" splitting rule: the text before each of the first three dots gives major,
 // minor and release; the rest, blanks and control characters trimmed, the build. Where no dot is

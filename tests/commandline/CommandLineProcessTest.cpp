@@ -137,8 +137,8 @@ TEST_F(CommandLine, OverridesApplyToThisRunAndAreNeverWrittenBack)
     screenshot("Shot00001.bmp");
 
     EXPECT_EQ(run({QStringLiteral("--convert"), QStringLiteral("--edition"), QStringLiteral("0"),
-                   QStringLiteral("--option=2"), QStringLiteral("--destination"),
-                   QString::fromStdString(root / "drop"), QStringLiteral("--rename")}),
+                   QStringLiteral("--option=2"), QStringLiteral("--destination"), QString::fromStdString(root / "drop"),
+                   QStringLiteral("--rename")}),
               0)
         << err;
 

@@ -50,15 +50,11 @@ Picture pictureFor(const BitmapLayout& layout)
     const int width = 7; // odd, so every depth pads its rows
     const int height = 5;
     switch (layout.bitsPerPixel) {
-    case 1:
-        return patternPicture(width, height, {kRed, kWhite});
+    case 1: return patternPicture(width, height, {kRed, kWhite});
     case 4:
-    case 8:
-        return patternPicture(width, height, kFiveColours);
-    case 16:
-        return patternPicture(width, height, kPrimaries); // exact in 5 and 6 bits
-    default:
-        return gradientPicture(width, height);
+    case 8: return patternPicture(width, height, kFiveColours);
+    case 16: return patternPicture(width, height, kPrimaries); // exact in 5 and 6 bits
+    default: return gradientPicture(width, height);
     }
 }
 
@@ -253,8 +249,8 @@ struct PixelDataLength {
     const char* name;
     int width;
     int height;
-    bool padded;   // the rows as written
-    long change;   // bytes added to (or, negative, cut from) the end of the file
+    bool padded; // the rows as written
+    long change; // bytes added to (or, negative, cut from) the end of the file
     bool readable;
 };
 
@@ -319,12 +315,13 @@ TEST(BmpReader, SixteenBitChannelsWidenByBitReplication)
         std::vector<Bgr> expected;
     };
     const Case cases[] = {
-        {"555", sixteenBit({0x7C00, 0x03E0, 0x001F, 0x4210, 0x7FFF, 0x8000, 0x0421}, 0, {}),
+        {"555",
+         sixteenBit({0x7C00, 0x03E0, 0x001F, 0x4210, 0x7FFF, 0x8000, 0x0421}, 0, {}),
          {kRed, kGreen, kBlue, {132, 132, 132}, kWhite, kBlack, {8, 8, 8}}},
-        {"565", sixteenBit({0xF800, 0x07E0, 0x001F, 0x8410, 0xFFFF, 0x0000, 0x0020}, 3, {0xF800, 0x07E0, 0x001F}),
+        {"565",
+         sixteenBit({0xF800, 0x07E0, 0x001F, 0x8410, 0xFFFF, 0x0000, 0x0020}, 3, {0xF800, 0x07E0, 0x001F}),
          {kRed, kGreen, kBlue, {132, 130, 132}, kWhite, kBlack, {0, 4, 0}}},
-        {"444", sixteenBit({0x0F00, 0x0080, 0xF00F}, 3, {0x0F00, 0x00F0, 0x000F}),
-         {kRed, {0, 136, 0}, kBlue}},
+        {"444", sixteenBit({0x0F00, 0x0080, 0xF00F}, 3, {0x0F00, 0x00F0, 0x000F}), {kRed, {0, 136, 0}, kBlue}},
     };
     BmpReader reader;
     for (const Case& c : cases) {
@@ -357,16 +354,15 @@ std::vector<std::uint8_t> runLength(int bits, std::int32_t width, std::int32_t h
 }
 
 // Bottom row first: runs, an odd literal with its pad byte, end of line, a delta, end of bitmap.
-const std::vector<std::uint8_t> kRle8Stream{
-    3, 1, 0, 3, 2, 3, 4, 0, 0, 0, // R R R | G B W (+pad) | end of line
-    2, 2, 0, 2, 1, 1,             // G G | delta right 1, up 1
-    3, 4, 0, 0,                   // W W W from x 3 | end of line
-    0, 1};                        // end of bitmap: the top row stays unset
+const std::vector<std::uint8_t> kRle8Stream{3, 1, 0, 3, 2, 3, 4, 0, 0, 0, // R R R | G B W (+pad) | end of line
+                                            2, 2, 0, 2, 1, 1,             // G G | delta right 1, up 1
+                                            3, 4, 0, 0,                   // W W W from x 3 | end of line
+                                            0, 1};                        // end of bitmap: the top row stays unset
 
 const std::vector<std::uint8_t> kRle4Stream{
-    5, 0x12, 0, 0,                      // 1 2 1 2 1 | end of line
-    0, 5, 0x32, 0x13, 0x20, 0, 0, 0,    // literal 3 2 1 3 2 (+pad) | end of line
-    0, 2, 2, 0, 1, 0x20, 0, 1};         // delta right 2 | one pixel of 2 | end of bitmap
+    5, 0x12, 0,    0,                       // 1 2 1 2 1 | end of line
+    0, 5,    0x32, 0x13, 0x20, 0,    0, 0,  // literal 3 2 1 3 2 (+pad) | end of line
+    0, 2,    2,    0,    1,    0x20, 0, 1}; // delta right 2 | one pixel of 2 | end of bitmap
 
 TEST(BmpReader, RunLengthCodesPlacePixelsAndLeaveTheRestAtPaletteEntryZero)
 {
@@ -432,18 +428,32 @@ TEST_P(RunLengthEdges, GiveThePictureTheWindowsReaderGives)
 }
 
 const RunLengthEdge kRunLengthEdges[] = {
-    {"RunPastTheRowIsClipped", 8, 6, 4, {7, 1, 0, 0, 6, 2, 0, 1},
-     {"......", "......", "GGGGGG", "RRRRRR"}},
-    {"RunsAddingUpPastTheRowAreClipped", 8, 6, 4, {4, 1, 3, 2, 2, 3, 0, 0, 2, 3, 0, 1},
+    {"RunPastTheRowIsClipped", 8, 6, 4, {7, 1, 0, 0, 6, 2, 0, 1}, {"......", "......", "GGGGGG", "RRRRRR"}},
+    {"RunsAddingUpPastTheRowAreClipped",
+     8,
+     6,
+     4,
+     {4, 1, 3, 2, 2, 3, 0, 0, 2, 3, 0, 1},
      {"......", "......", "BB....", "RRRRGG"}},
-    {"LiteralPastTheRowIsClipped", 8, 6, 4, {0, 7, 1, 2, 3, 4, 1, 2, 3, 0, 0, 0, 1, 4, 0, 1},
+    {"LiteralPastTheRowIsClipped",
+     8,
+     6,
+     4,
+     {0, 7, 1, 2, 3, 4, 1, 2, 3, 0, 0, 0, 1, 4, 0, 1},
      {"......", "......", "W.....", "RGBWRG"}},
-    {"DeltaPastTheRowStopsAtItsEnd", 8, 6, 4, {1, 1, 0, 2, 9, 0, 2, 1, 0, 0, 1, 3, 0, 1},
+    {"DeltaPastTheRowStopsAtItsEnd",
+     8,
+     6,
+     4,
+     {1, 1, 0, 2, 9, 0, 2, 1, 0, 0, 1, 3, 0, 1},
      {"......", "......", "B.....", "R....."}},
-    {"DeltaPastTheLastRowEndsThePicture", 8, 6, 4, {1, 1, 0, 2, 0, 5, 3, 4, 0, 1},
+    {"DeltaPastTheLastRowEndsThePicture",
+     8,
+     6,
+     4,
+     {1, 1, 0, 2, 0, 5, 3, 4, 0, 1},
      {"......", "......", "......", "R....."}},
-    {"CodesAfterTheLastRowAreNotRead", 8, 3, 2, {3, 1, 0, 0, 3, 2, 0, 0, 3, 3, 0, 0, 0, 7, 0, 1},
-     {"GGG", "RRR"}},
+    {"CodesAfterTheLastRowAreNotRead", 8, 3, 2, {3, 1, 0, 0, 3, 2, 0, 0, 3, 3, 0, 0, 0, 7, 0, 1}, {"GGG", "RRR"}},
     {"EndOfTheDataEndsThePicture", 8, 6, 4, {3, 1, 0, 0, 2, 2}, {"......", "......", "GG....", "RRR..."}},
     {"ColourBeyondThePaletteIsBlack", 8, 6, 2, {2, 9, 0, 3, 1, 5, 2, 0, 0, 1}, {"......", "kkRkG."}},
     {"TopDownRowsRunFromTheTop", 8, 6, -3, {3, 1, 0, 0, 0, 2, 1, 1, 2, 2, 0, 1}, {"RRR...", "......", ".GG..."}},
@@ -482,7 +492,7 @@ struct EncoderFile {
     const char* name;
     std::vector<std::uint8_t> bytes;
     std::optional<Picture> picture; // nothing: refused
-    const char* refusal = "";        // part of the message
+    const char* refusal = "";       // part of the message
 };
 
 std::vector<EncoderFile> encoderFiles()
@@ -513,15 +523,18 @@ std::vector<EncoderFile> encoderFiles()
         {"Rle4RowsCodedToTheStride", makeRunLengthBitmap(odd, {.bitsPerPixel = 4, .codeTheStride = true}), odd},
         {"Rle8WithoutEndOfBitmap", makeRunLengthBitmap(mixed, {.endOfBitmap = false}), mixed},
         {"Rle4WithoutEndOfBitmap", makeRunLengthBitmap(odd, {.bitsPerPixel = 4, .endOfBitmap = false}), odd},
-        {"Rle8WithCodesAfterTheLastRow", makeRunLengthBitmap(mixed, {.endOfBitmap = false, .afterLastRow = {5, 1, 0, 0}}), mixed},
+        {"Rle8WithCodesAfterTheLastRow",
+         makeRunLengthBitmap(mixed, {.endOfBitmap = false, .afterLastRow = {5, 1, 0, 0}}), mixed},
         {"Rle8TopDown", makeRunLengthBitmap(mixed, {.topDown = true}), mixed},
-        {"Rle4TopDownCodedToTheStride", makeRunLengthBitmap(odd, {.bitsPerPixel = 4, .codeTheStride = true, .topDown = true}), odd},
+        {"Rle4TopDownCodedToTheStride",
+         makeRunLengthBitmap(odd, {.bitsPerPixel = 4, .codeTheStride = true, .topDown = true}), odd},
         {"Os2Header64Bits1", makeBitmap(patternPicture(9, 3, {kRed, kWhite}), {.bitsPerPixel = 1, .headerSize = 64}),
          patternPicture(9, 3, {kRed, kWhite})},
         {"Os2Header64Bits4", makeBitmap(sixteen, {.bitsPerPixel = 4, .headerSize = 64}), sixteen},
         {"Os2Header64Bits8", makeBitmap(sixteen, {.bitsPerPixel = 8, .headerSize = 64}), sixteen},
         {"Os2Header64Bits24", makeBitmap(gradient, {.headerSize = 64}), gradient},
-        {"Os2Header16Bits1", makeBitmap(patternPicture(9, 3, {kRed, kWhite}), {.bitsPerPixel = 1, .headerSize = 16, .fullPalette = true}),
+        {"Os2Header16Bits1",
+         makeBitmap(patternPicture(9, 3, {kRed, kWhite}), {.bitsPerPixel = 1, .headerSize = 16, .fullPalette = true}),
          patternPicture(9, 3, {kRed, kWhite})},
         {"Os2Header16Bits4", makeBitmap(sixteen, {.bitsPerPixel = 4, .headerSize = 16, .fullPalette = true}), sixteen},
         {"Os2Header16Bits8", makeBitmap(sixteen, {.bitsPerPixel = 8, .headerSize = 16, .fullPalette = true}), sixteen},
@@ -590,7 +603,8 @@ std::vector<std::uint8_t> withMasks(std::uint16_t bits, std::vector<std::uint32_
 std::vector<HostileCase> hostileCases()
 {
     const std::vector<std::uint8_t> b24 = makeBitmap(gradientPicture(5, 3)); // 15 bytes a row, 16 padded
-    const std::vector<std::uint8_t> b8 = makeBitmap(patternPicture(5, 3, {kRed, kGreen, kBlue, kWhite}), {.bitsPerPixel = 8});
+    const std::vector<std::uint8_t> b8 =
+        makeBitmap(patternPicture(5, 3, {kRed, kGreen, kBlue, kWhite}), {.bitsPerPixel = 8});
     const std::vector<std::uint8_t> rle8 = runLength(8, 6, 4, kRle8Stream);
     const std::size_t rleData = getU32(rle8, field::kPixelOffset);
     auto rleStream = [](std::vector<std::uint8_t> stream) { return runLength(8, 6, 4, std::move(stream)); };
@@ -644,7 +658,8 @@ std::vector<HostileCase> hostileCases()
         {"RleEndsInsideDelta", rleStream({0, 2, 1}), "inside a delta"},
         {"RleOddByteAtEnd", rleStream({3, 1, 0}), "inside a code"},
         {"RleNoData", cut(rle8, rleData), "run-length data is truncated"},
-        {"RleShorterThanItsImageSize", changed(rleStream({3, 1, 0, 0}), field::kImageSize, 6), "the header gives 6 bytes"},
+        {"RleShorterThanItsImageSize", changed(rleStream({3, 1, 0, 0}), field::kImageSize, 6),
+         "the header gives 6 bytes"},
         {"RleHugePicture", changed(changed(rle8, field::kWidth, 65500), field::kHeight, 65500), "too large"},
     };
 }
@@ -677,7 +692,8 @@ TEST(BmpReader, MutatedBitmapsReadOrFailWithError)
         makeBitmap(patternPicture(9, 3, kFiveColours), {.bitsPerPixel = 4, .headerSize = 12}),
         makeBitmap(patternPicture(9, 3, {kRed, kWhite}), {.bitsPerPixel = 1, .topDown = true}),
         makeBitmap(patternPicture(5, 3, kPrimaries), {.bitsPerPixel = 16, .headerSize = 108, .bitfields = true}),
-        makeBitmap(gradientPicture(5, 3), {.bitsPerPixel = 32, .bitfields = true, .masks = {0x3FF00000, 0xFFC00, 0x3FF}}),
+        makeBitmap(gradientPicture(5, 3),
+                   {.bitsPerPixel = 32, .bitfields = true, .masks = {0x3FF00000, 0xFFC00, 0x3FF}}),
         runLength(8, 6, 4, kRle8Stream),
         runLength(4, 5, 3, kRle4Stream),
         makeRunLengthBitmap(patternPicture(9, 3, kFiveColours), {.codeTheStride = true, .topDown = true}),
@@ -701,7 +717,8 @@ TEST(BmpReader, MutatedBitmapsReadOrFailWithError)
                 const std::size_t span = next() % 4 == 0 ? bytes.size() : std::min<std::size_t>(bytes.size(), 80);
                 const std::size_t at = next() % span;
                 const std::uint8_t values[] = {0x00, 0xFF, 0x80, 0x7F, 0x01, static_cast<std::uint8_t>(next())};
-                bytes[at] = next() % 2 ? values[next() % 6] : static_cast<std::uint8_t>(bytes[at] ^ (1u << (next() % 8)));
+                bytes[at] =
+                    next() % 2 ? values[next() % 6] : static_cast<std::uint8_t>(bytes[at] ^ (1u << (next() % 8)));
             }
             if (next() % 8 == 0)
                 bytes.resize(next() % bytes.size());

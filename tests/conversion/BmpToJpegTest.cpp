@@ -124,8 +124,8 @@ TEST_F(BmpToJpegTest, CjpegWritesTheSameBytes)
         GTEST_SKIP() << "cjpeg (libjpeg-turbo-progs) is not installed";
     const std::vector<std::uint8_t> bitmap = makeBitmap(photoLikePicture(97, 61, 5)); // no resolution set
     const std::vector<std::uint8_t> ours = convert(bitmap);
-    const std::string command = std::string(cjpeg) + " -quality 90 -dct float -outfile '" + path("cjpeg.jpg") +
-                                "' '" + path("Shot.bmp") + "'";
+    const std::string command =
+        std::string(cjpeg) + " -quality 90 -dct float -outfile '" + path("cjpeg.jpg") + "' '" + path("Shot.bmp") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ours, readBytes(path("cjpeg.jpg")));
 }

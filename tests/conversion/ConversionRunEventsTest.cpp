@@ -15,8 +15,7 @@ protected:
     void SetUp() override
     {
         for (int i = 1; i <= 3; ++i)
-            screenshot(shots() + "Shot0000" + std::to_string(i) + ".bmp",
-                       test::localTime(2026, 12, 14, 13, 40 + i, 0));
+            screenshot(shots() + "Shot0000" + std::to_string(i) + ".bmp", test::localTime(2026, 12, 14, 13, 40 + i, 0));
         listed = ListFiles(shots() + "shot*.bmp");
         ASSERT_EQ(listed.size(), 3u);
         for (const std::string& path : listed)

@@ -82,8 +82,8 @@ protected:
     static bool isJpeg(const std::string& path)
     {
         const std::string bytes = test::readFile(path);
-        return bytes.size() > 4 && bytes.compare(0, 3, "\xFF\xD8\xFF") == 0
-               && bytes.compare(bytes.size() - 2, 2, "\xFF\xD9") == 0;
+        return bytes.size() > 4 && bytes.compare(0, 3, "\xFF\xD8\xFF") == 0 &&
+               bytes.compare(bytes.size() - 2, 2, "\xFF\xD9") == 0;
     }
 
     test::TempFolder root;

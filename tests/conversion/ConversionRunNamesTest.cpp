@@ -76,14 +76,14 @@ TEST_P(NameTable, PutsTheResultWhereTheOptionSaysAndRemovesTheBitmap)
     EXPECT_EQ(host.statuses, Names{"Converted 1 of 1 files."});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NameTable, ::testing::Values(
-    NameCase{0, false, "shots", "Shot00001.jpg", true},
-    NameCase{0, true, "shots", "12-14-2026_134502.jpg", true},
-    NameCase{1, false, "drop", "Shot00001.jpg", true},
-    NameCase{1, true, "drop", "12-14-2026_134502.jpg", true},
-    NameCase{-1, false, "drop", "Shot00001.jpg", true},
-    NameCase{2, false, "drop", "Shot00001.bmp", false},
-    NameCase{2, true, "drop", "12-14-2026_134502.bmp", false}));
+INSTANTIATE_TEST_SUITE_P(Cases, NameTable,
+                         ::testing::Values(NameCase{0, false, "shots", "Shot00001.jpg", true},
+                                           NameCase{0, true, "shots", "12-14-2026_134502.jpg", true},
+                                           NameCase{1, false, "drop", "Shot00001.jpg", true},
+                                           NameCase{1, true, "drop", "12-14-2026_134502.jpg", true},
+                                           NameCase{-1, false, "drop", "Shot00001.jpg", true},
+                                           NameCase{2, false, "drop", "Shot00001.bmp", false},
+                                           NameCase{2, true, "drop", "12-14-2026_134502.bmp", false}));
 
 TEST_F(RunFixture, TakesTheNextFreeNumberWhenTheJpegNameIsTaken)
 {

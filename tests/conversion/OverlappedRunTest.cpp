@@ -82,8 +82,8 @@ std::map<std::string, std::string> entriesBelow(const std::string& root)
         }
         const auto time = entry.last_write_time().time_since_epoch().count();
         const bool writable = (entry.status().permissions() & stdfs::perms::owner_write) != stdfs::perms::none;
-        entries[relative] = "time " + std::to_string(time) + (writable ? "" : " read-only") + " bytes "
-                            + test::readFile(entry.path().string());
+        entries[relative] = "time " + std::to_string(time) + (writable ? "" : " read-only") + " bytes " +
+                            test::readFile(entry.path().string());
     }
     return entries;
 }
@@ -138,8 +138,14 @@ protected:
             };
         listings.push_back(listed);
         const RunReport report = run();
-        Outcome outcome{entriesBelow(tree.root()), report.listed, report.handled, {}, host.progress, host.statuses,
-                        withoutRoot(host.gameFolder, tree.root()), withoutRoot(host.destination, tree.root())};
+        Outcome outcome{entriesBelow(tree.root()),
+                        report.listed,
+                        report.handled,
+                        {},
+                        host.progress,
+                        host.statuses,
+                        withoutRoot(host.gameFolder, tree.root()),
+                        withoutRoot(host.destination, tree.root())};
         for (const RunFailure& failure : report.failures)
             outcome.failures.push_back(withoutRoot(failure.path + ": " + failure.reason, tree.root()));
         return outcome;
@@ -314,17 +320,18 @@ INSTANTIATE_TEST_SUITE_P(
                          host.mode = std::find(listed.begin(), before, twin) != before ? 2 : 0;
                      }},
         // The inner run must find the bitmaps of the files in flight already gone.
-        Scenario{.name = "RunStartedWhileTheThirdFileIsShown",
-                 .setUp = [](const Tree& t) { shots(t, 7, sameTwoSeconds); },
-                 .rename = true,
-                 .whileShowing =
-                     [](FakeHost& host, std::size_t k, const Names&, const Tree&, const std::function<void()>& runAgain) {
-                         if (k == 3) {
-                             host.mode = 1;
-                             runAgain();
-                             host.mode = 0;
-                         }
-                     }}),
+        Scenario{
+            .name = "RunStartedWhileTheThirdFileIsShown",
+            .setUp = [](const Tree& t) { shots(t, 7, sameTwoSeconds); },
+            .rename = true,
+            .whileShowing =
+                [](FakeHost& host, std::size_t k, const Names&, const Tree&, const std::function<void()>& runAgain) {
+                    if (k == 3) {
+                        host.mode = 1;
+                        runAgain();
+                        host.mode = 0;
+                    }
+                }}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 // The order in which the overlapped run's work becomes visible.

@@ -38,8 +38,8 @@ Picture greyPicture(int width, int height, int depth)
     return picture;
 }
 
-const std::vector<Bgr> kColours{kRed, kGreen, {12, 34, 56}, kWhite, {200, 100, 50}, kBlue, kBlack, {1, 2, 3},
-                                {90, 80, 70}, {255, 0, 255}, {0, 128, 255}};
+const std::vector<Bgr> kColours{kRed,   kGreen,    {12, 34, 56}, kWhite,        {200, 100, 50}, kBlue,
+                                kBlack, {1, 2, 3}, {90, 80, 70}, {255, 0, 255}, {0, 128, 255}};
 
 // -- Every colour type and depth gives back the picture it was made from ------------------------
 
@@ -59,14 +59,12 @@ Picture pictureFor(const PngLayout& layout)
     const int height = 9; // enough rows for every interlace pass
     switch (layout.colour) {
     case Colour::Grey:
-    case Colour::GreyAlpha:
-        return greyPicture(width, height, layout.bitDepth);
+    case Colour::GreyAlpha: return greyPicture(width, height, layout.bitDepth);
     case Colour::Palette: {
         const std::size_t count = std::min<std::size_t>(kColours.size(), std::size_t{1} << layout.bitDepth);
         return patternPicture(width, height, std::vector<Bgr>(kColours.begin(), kColours.begin() + count));
     }
-    default:
-        return gradientPicture(width, height);
+    default: return gradientPicture(width, height);
     }
 }
 
@@ -82,22 +80,17 @@ TEST_P(PngLayouts, GiveThePictureAsOpaqueBlueGreenRedRows)
 
 INSTANTIATE_TEST_SUITE_P(
     Png, PngLayouts,
-    ::testing::Values(LayoutCase{"Rgb8", {Colour::Rgb, 8}},
-                      LayoutCase{"Rgb16KeepsTheHighByte", {Colour::Rgb, 16}},
+    ::testing::Values(LayoutCase{"Rgb8", {Colour::Rgb, 8}}, LayoutCase{"Rgb16KeepsTheHighByte", {Colour::Rgb, 16}},
                       LayoutCase{"RgbaAlphaDroppedNotBlended", {Colour::Rgba, 8}},
                       LayoutCase{"Rgba16", {Colour::Rgba, 16}},
                       LayoutCase{"RgbTransparentColourIgnored", {Colour::Rgb, 8, false, true}},
-                      LayoutCase{"Grey1", {Colour::Grey, 1}},
-                      LayoutCase{"Grey2", {Colour::Grey, 2}},
-                      LayoutCase{"Grey4", {Colour::Grey, 4}},
-                      LayoutCase{"Grey8", {Colour::Grey, 8}},
+                      LayoutCase{"Grey1", {Colour::Grey, 1}}, LayoutCase{"Grey2", {Colour::Grey, 2}},
+                      LayoutCase{"Grey4", {Colour::Grey, 4}}, LayoutCase{"Grey8", {Colour::Grey, 8}},
                       LayoutCase{"Grey16", {Colour::Grey, 16}},
                       LayoutCase{"GreyTransparentLevelIgnored", {Colour::Grey, 4, false, true}},
                       LayoutCase{"GreyAlpha8", {Colour::GreyAlpha, 8}},
-                      LayoutCase{"GreyAlpha16", {Colour::GreyAlpha, 16}},
-                      LayoutCase{"Palette1", {Colour::Palette, 1}},
-                      LayoutCase{"Palette2", {Colour::Palette, 2}},
-                      LayoutCase{"Palette4", {Colour::Palette, 4}},
+                      LayoutCase{"GreyAlpha16", {Colour::GreyAlpha, 16}}, LayoutCase{"Palette1", {Colour::Palette, 1}},
+                      LayoutCase{"Palette2", {Colour::Palette, 2}}, LayoutCase{"Palette4", {Colour::Palette, 4}},
                       LayoutCase{"Palette8", {Colour::Palette, 8}},
                       LayoutCase{"PaletteTransparencyIgnored", {Colour::Palette, 4, false, true}},
                       LayoutCase{"InterlacedRgb", {Colour::Rgb, 8, true}},
@@ -162,59 +155,58 @@ TEST_P(PngRefusals, NameWhatIsWrong)
 
 INSTANTIATE_TEST_SUITE_P(
     Png, PngRefusals,
-    ::testing::Values(
-        RefusalCase{"Empty", [] { return std::vector<std::uint8_t>{}; }, "PNG signature"},
-        RefusalCase{"Bitmap", [] { return makeBitmap(gradientPicture(4, 4)); }, "PNG signature"},
-        RefusalCase{"TruncatedInThePixels",
-                    [] {
-                        auto png = smallPng();
-                        png.resize(png.size() - 40);
-                        return png;
-                    },
-                    "damaged"},
-        RefusalCase{"TruncatedBeforeItsEnd",
-                    [] {
-                        auto png = smallPng();
-                        png.resize(png.size() - 6);
-                        return png;
-                    },
-                    "damaged"},
-        RefusalCase{"HeaderChecksumWrong",
-                    [] {
-                        auto png = smallPng();
-                        png[29] ^= 0xFF;
-                        return png;
-                    },
-                    "damaged"},
-        RefusalCase{"PixelDataScrambled",
-                    [] {
-                        auto png = smallPng();
-                        for (std::size_t i = 45; i < 60; ++i)
-                            png[i] = 0xA5;
-                        return png;
-                    },
-                    "damaged"},
-        RefusalCase{"HugeClaimedSizeInASmallFile",
-                    [] {
-                        auto png = smallPng();
-                        claimPngSize(png, 65000, 65000);
-                        return png;
-                    },
-                    "far more than a file of"},
-        RefusalCase{"WiderThanAJpeg",
-                    [] {
-                        auto png = smallPng();
-                        claimPngSize(png, 65501, 1);
-                        return png;
-                    },
-                    "damaged"},
-        RefusalCase{"ZeroHeight",
-                    [] {
-                        auto png = smallPng();
-                        claimPngSize(png, 20, 0);
-                        return png;
-                    },
-                    "damaged"}),
+    ::testing::Values(RefusalCase{"Empty", [] { return std::vector<std::uint8_t>{}; }, "PNG signature"},
+                      RefusalCase{"Bitmap", [] { return makeBitmap(gradientPicture(4, 4)); }, "PNG signature"},
+                      RefusalCase{"TruncatedInThePixels",
+                                  [] {
+                                      auto png = smallPng();
+                                      png.resize(png.size() - 40);
+                                      return png;
+                                  },
+                                  "damaged"},
+                      RefusalCase{"TruncatedBeforeItsEnd",
+                                  [] {
+                                      auto png = smallPng();
+                                      png.resize(png.size() - 6);
+                                      return png;
+                                  },
+                                  "damaged"},
+                      RefusalCase{"HeaderChecksumWrong",
+                                  [] {
+                                      auto png = smallPng();
+                                      png[29] ^= 0xFF;
+                                      return png;
+                                  },
+                                  "damaged"},
+                      RefusalCase{"PixelDataScrambled",
+                                  [] {
+                                      auto png = smallPng();
+                                      for (std::size_t i = 45; i < 60; ++i)
+                                          png[i] = 0xA5;
+                                      return png;
+                                  },
+                                  "damaged"},
+                      RefusalCase{"HugeClaimedSizeInASmallFile",
+                                  [] {
+                                      auto png = smallPng();
+                                      claimPngSize(png, 65000, 65000);
+                                      return png;
+                                  },
+                                  "far more than a file of"},
+                      RefusalCase{"WiderThanAJpeg",
+                                  [] {
+                                      auto png = smallPng();
+                                      claimPngSize(png, 65501, 1);
+                                      return png;
+                                  },
+                                  "damaged"},
+                      RefusalCase{"ZeroHeight",
+                                  [] {
+                                      auto png = smallPng();
+                                      claimPngSize(png, 20, 0);
+                                      return png;
+                                  },
+                                  "damaged"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // -- The converter reads PNG screenshots ------------------------------------------------------

@@ -11,7 +11,8 @@ RunReport reportOf(std::size_t listed, std::size_t failed)
     report.listed = listed;
     report.handled = listed - failed;
     for (std::size_t i = 1; i <= failed; ++i)
-        report.failures.push_back({"/game/ScreenShots/Shot" + std::to_string(i) + ".bmp", "reason " + std::to_string(i)});
+        report.failures.push_back(
+            {"/game/ScreenShots/Shot" + std::to_string(i) + ".bmp", "reason " + std::to_string(i)});
     return report;
 }
 

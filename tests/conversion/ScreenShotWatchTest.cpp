@@ -208,8 +208,8 @@ Bytes cut(Bytes bytes, std::size_t missing)
 Bytes png(bool withEnd)
 {
     const Bytes begun{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 0, 'I', 'H', 'D', 'R'};
-    const Bytes whole{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 0, 'I', 'H', 'D', 'R',
-                      0,    0,   0,   0,   'I',  'E',  'N',  'D',  0xAE, 0x42, 0x60, 0x82};
+    const Bytes whole{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0,   0,   0,    0,    'I',  'H',
+                      'D',  'R', 0,   0,   0,    0,    'I',  'E',  'N', 'D', 0xAE, 0x42, 0x60, 0x82};
     return withEnd ? whole : begun;
 }
 
@@ -230,16 +230,15 @@ INSTANTIATE_TEST_SUITE_P(
         CompletenessCase{"Padded24BitAFewRowsShort", cut(test::makeBitmap(kOdd), 45), false},
         CompletenessCase{"Unpadded24Bit", test::makeBitmap(kOdd, {.paddedRows = false}), true},
         CompletenessCase{"Unpadded24BitOneByteShort", cut(test::makeBitmap(kOdd, {.paddedRows = false}), 1), false},
-        CompletenessCase{"EightBitPalette", test::makeBitmap(test::bandPicture(9, 5, {test::kRed, test::kBlue}),
-                                                                {.bitsPerPixel = 8}), true},
+        CompletenessCase{"EightBitPalette",
+                         test::makeBitmap(test::bandPicture(9, 5, {test::kRed, test::kBlue}), {.bitsPerPixel = 8}),
+                         true},
         CompletenessCase{"CoreHeader", test::makeBitmap(kOdd, {.headerSize = 12}), true},
         CompletenessCase{"CoreHeaderShort", cut(test::makeBitmap(kOdd, {.headerSize = 12}), 50), false},
         CompletenessCase{"OnlyTheFileHeader", cut(test::makeBitmap(kOdd), test::makeBitmap(kOdd).size() - 14), false},
         CompletenessCase{"HeaderCutShort", cut(test::makeBitmap(kOdd), test::makeBitmap(kOdd).size() - 30), false},
-        CompletenessCase{"Empty", Bytes{}, false},
-        CompletenessCase{"OneByte", Bytes{'B'}, false},
-        CompletenessCase{"PngWithItsEnd", png(true), true},
-        CompletenessCase{"PngWithoutItsEnd", png(false), false},
+        CompletenessCase{"Empty", Bytes{}, false}, CompletenessCase{"OneByte", Bytes{'B'}, false},
+        CompletenessCase{"PngWithItsEnd", png(true), true}, CompletenessCase{"PngWithoutItsEnd", png(false), false},
         CompletenessCase{"PngSignatureOnlyBegun", Bytes{0x89, 'P', 'N'}, false},
         CompletenessCase{"SomethingElseIsTheConvertersToJudge", Bytes{'h', 'e', 'l', 'l', 'o'}, true}),
     [](const ::testing::TestParamInfo<CompletenessCase>& info) { return std::string(info.param.name); });

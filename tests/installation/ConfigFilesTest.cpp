@@ -129,9 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "\t\"1\"\t\t\"/mnt/games/Steam\"\n\t\"2\"\t\t\"/media/\\\"quoted\\\"\"\n}\n",
                 {"/mnt/games/Steam", "/media/\"quoted\""}},
         VdfCase{"RelativeAndWindowsPathsSkipped",
-                "\"libraryfolders\" { \"0\" { \"path\" \"D:\\\\Steam\" } \"1\" { \"path\" \"Steam\" } }", {}},
+                "\"libraryfolders\" { \"0\" { \"path\" \"D:\\\\Steam\" } \"1\" { \"path\" \"Steam\" } }",
+                {}},
         VdfCase{"UnbalancedStopsAtTheBreak",
-                "\"libraryfolders\" { \"0\" { \"path\" \"/first\" } } } \"1\" { \"path\" \"/after\" }", {"/first"}},
+                "\"libraryfolders\" { \"0\" { \"path\" \"/first\" } } } \"1\" { \"path\" \"/after\" }",
+                {"/first"}},
         VdfCase{"Unterminated", "\"libraryfolders\" { \"0\" { \"path\" \"/cut", {"/cut"}},
         VdfCase{"Binary", std::string("\0\x01\xff{{\"", 6), {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -172,7 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Strings{"/games/UT GOTY/System/ut-bin", "a \"b\" c", "%%"}, ""},
         DesktopCase{"LocalisedExecIgnored", "[Desktop Entry]\nExec[de]=/x\nExec = /y %f\n", Strings{"/y"}, ""},
         DesktopCase{"OnlyInAnotherGroup", "[Desktop Action Play]\nExec=/z\n", std::nullopt, ""},
-        DesktopCase{"Binary", std::string("\x7f" "ELF\0\0[Desktop Entry\n", 19), std::nullopt, ""}),
+        DesktopCase{"Binary",
+                    std::string("\x7f"
+                                "ELF\0\0[Desktop Entry\n",
+                                19),
+                    std::nullopt, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -15,9 +15,9 @@ using test::EventLog;
 
 struct DetectionCase {
     const char* name;
-    std::vector<const char*> files;  // below <games>/UT/System/, the program's folder
+    std::vector<const char*> files; // below <games>/UT/System/, the program's folder
     bool found;
-    const char* gameFolder;          // relative to <games>/, "P" for the program's folder
+    const char* gameFolder; // relative to <games>/, "P" for the program's folder
     int edition;
     EventLog handlers;
 };
@@ -47,7 +47,7 @@ TEST_P(Detection, FindsTheGameAroundTheProgram)
     const bool found = DetectOwnInstallation(view, program.substr(0, program.size() - 1));
 
     EXPECT_EQ(found, c.found);
-    const std::string expectedFolder = std::string(c.gameFolder) == "P" ? program
+    const std::string expectedFolder = std::string(c.gameFolder) == "P"        ? program
                                        : std::string(c.gameFolder) == "before" ? "before"
                                                                                : games / c.gameFolder;
     EXPECT_EQ(view.gameFolder, expectedFolder);
@@ -60,17 +60,25 @@ INSTANTIATE_TEST_SUITE_P(
     OwnFolder, Detection,
     ::testing::Values(
         // check A: the game's system folder below the program; mixed letter case on disk
-        DetectionCase{"CheckA", {"SYSTEM/ut2003.EXE"}, true, "P", 1,
-                      {"RadioGroupVersionClick 1", "RadioGroupVersionClick 1"}},
+        DetectionCase{
+            "CheckA", {"SYSTEM/ut2003.EXE"}, true, "P", 1, {"RadioGroupVersionClick 1", "RadioGroupVersionClick 1"}},
         // check B: the program sits in the game's System folder; the parent has no separator
-        DetectionCase{"CheckB", {"UnrealTournament.exe"}, true, "UT", 2,
+        DetectionCase{"CheckB",
+                      {"UnrealTournament.exe"},
+                      true,
+                      "UT",
+                      2,
                       {"RadioGroupVersionClick 2", "RadioGroupVersionClick 2"}},
         // editions are tried 2, 1, 0 and check A before check B: the last hit wins
-        DetectionCase{"LastHitWins", {"System/UnrealTournament.exe", "UT2003.exe", "System/UT2004.exe"}, true, "P", 0,
+        DetectionCase{"LastHitWins",
+                      {"System/UnrealTournament.exe", "UT2003.exe", "System/UT2004.exe"},
+                      true,
+                      "P",
+                      0,
                       {"RadioGroupVersionClick 2", "RadioGroupVersionClick 1", "RadioGroupVersionClick 0",
                        "RadioGroupVersionClick 0"}},
-        DetectionCase{"CheckBAfterCheckA", {"System/UT2004.exe", "ut2004.exe"}, true, "UT", 0,
-                      {"RadioGroupVersionClick 0"}},
+        DetectionCase{
+            "CheckBAfterCheckA", {"System/UT2004.exe", "ut2004.exe"}, true, "UT", 0, {"RadioGroupVersionClick 0"}},
         // a folder named like the executable is no hit
         DetectionCase{"NothingFound", {"UT2004.exe/readme.txt"}, false, "before", 0, {"RadioGroupVersionClick 0"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -228,8 +236,9 @@ TEST_F(Lookup, SearchButtonTellsWhenNothingIsFound)
 
 TEST(FoundQuestion, JoinsCaptionAndFolderWithTwoBlanksBeforeOr)
 {
-    EXPECT_EQ(FoundQuestion(2, "/games/ut/"),
-              "Found Unreal Tournament in /games/ut/.  Choose \"Yes\" to use this directory,  or \"No\" to keep looking?");
+    EXPECT_EQ(
+        FoundQuestion(2, "/games/ut/"),
+        "Found Unreal Tournament in /games/ut/.  Choose \"Yes\" to use this directory,  or \"No\" to keep looking?");
 }
 
 TEST(OptionZeroCaption, NamesTheEditionsScreenshotFolder)

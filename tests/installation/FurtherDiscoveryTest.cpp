@@ -189,7 +189,8 @@ TEST_F(FurtherDiscovery, AStoredNativeInstallOfAnotherEditionIsStillQuestioned)
     test::makeFolders(home / ".ut2004/ScreenShots");
     view.editionIndex = 1;
     view.gameFolder = home / ".ut2004/";
-    dialogs.expectConfirm("Your UT2K3 path appears to be invalid.  Would you like to Search forfor UT2003?", Answer::No);
+    dialogs.expectConfirm("Your UT2K3 path appears to be invalid.  Would you like to Search forfor UT2003?",
+                          Answer::No);
 
     ConfirmInstallation(view, registry, drives, dialogs, true, home.places());
 

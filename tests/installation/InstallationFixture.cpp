@@ -4,8 +4,7 @@
 
 namespace pelmorra::test {
 
-TemporaryPrefix::TemporaryPrefix()
-    : path_(root_.path() + "wine"), drives_(path_)
+TemporaryPrefix::TemporaryPrefix() : path_(root_.path() + "wine"), drives_(path_)
 {
     makeFolders(path_ + "/drive_c");
     makeFolders(path_ + "/dosdevices");

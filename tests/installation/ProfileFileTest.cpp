@@ -100,16 +100,15 @@ TEST_F(ProfileFileTest, WritingChangesOnlyItsOwnLine)
                                "UT Dir=second of two\r\n"
                                "\r\n"
                                "; trailing comment\r\n";
-    EXPECT_EQ(afterWriting(before, "PELMORRA settings", "UT Dir", "/new/"),
-              "; settings\r\n"
-              "\r\n"
-              "[Other]\r\n"
-              "UT Dir=keep me\r\n"
-              "[Pelmorra Settings]\r\n"
-              "  ut dir =/new/\r\n"
-              "UT Dir=second of two\r\n"
-              "\r\n"
-              "; trailing comment\r\n");
+    EXPECT_EQ(afterWriting(before, "PELMORRA settings", "UT Dir", "/new/"), "; settings\r\n"
+                                                                            "\r\n"
+                                                                            "[Other]\r\n"
+                                                                            "UT Dir=keep me\r\n"
+                                                                            "[Pelmorra Settings]\r\n"
+                                                                            "  ut dir =/new/\r\n"
+                                                                            "UT Dir=second of two\r\n"
+                                                                            "\r\n"
+                                                                            "; trailing comment\r\n");
 }
 
 TEST_F(ProfileFileTest, NewKeysFollowTheLastKeyOfTheirSection)
@@ -119,8 +118,7 @@ TEST_F(ProfileFileTest, NewKeysFollowTheLastKeyOfTheirSection)
         const char* before;
         const char* after;
     } cases[] = {
-        {"after the last key, before blank lines and comments",
-         "[S]\r\nA=1\r\n\r\n; note\r\n[T]\r\nB=2\r\n",
+        {"after the last key, before blank lines and comments", "[S]\r\nA=1\r\n\r\n; note\r\n[T]\r\nB=2\r\n",
          "[S]\r\nA=1\r\nK=v\r\n\r\n; note\r\n[T]\r\nB=2\r\n"},
         {"right after the header of a section without keys", "[S]\n; note\n[T]\n", "[S]\nK=v\n; note\n[T]\n"},
         {"new section at the end, LF file", "[T]\nB=2\n", "[T]\nB=2\n[S]\nK=v\n"},

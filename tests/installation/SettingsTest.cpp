@@ -35,12 +35,30 @@ TEST(ProfileInteger, DecodesLikeTheProfileReaders)
         const char* text;
         std::optional<int> value;
     } cases[] = {
-        {"0", 0}, {"-1", -1}, {"+3", 3}, {"  7", 7}, {"\t2", 2}, {"007", 7},
-        {"$1F", 31}, {"0x1", 1}, {"0X1f", 31}, {"-$10", -16}, {"$FFFFFFFF", -1},
-        {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-        {"2147483648", std::nullopt}, {"$100000000", std::nullopt},
-        {"", std::nullopt}, {"yes", std::nullopt}, {"1a", std::nullopt}, {"2 ", std::nullopt},
-        {"0x", std::nullopt}, {"$", std::nullopt}, {"-", std::nullopt}, {"1.5", std::nullopt}, {"- 1", std::nullopt},
+        {"0", 0},
+        {"-1", -1},
+        {"+3", 3},
+        {"  7", 7},
+        {"\t2", 2},
+        {"007", 7},
+        {"$1F", 31},
+        {"0x1", 1},
+        {"0X1f", 31},
+        {"-$10", -16},
+        {"$FFFFFFFF", -1},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"$100000000", std::nullopt},
+        {"", std::nullopt},
+        {"yes", std::nullopt},
+        {"1a", std::nullopt},
+        {"2 ", std::nullopt},
+        {"0x", std::nullopt},
+        {"$", std::nullopt},
+        {"-", std::nullopt},
+        {"1.5", std::nullopt},
+        {"- 1", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseProfileInteger(c.text), c.value) << '"' << c.text << '"';
@@ -96,7 +114,8 @@ TEST_F(SettingsFile, FirstExitWritesTheSectionWithAllSixKeysInOrder)
     EXPECT_EQ(loaded.editionIndex, 2);
     EXPECT_TRUE(loaded.rename);
     EXPECT_FALSE(loaded.autoUpdate);
-    EXPECT_EQ(loadedLog.front(), "confirm: Screen Capture Destination Directory Does not exist.  Would you like to create it?");
+    EXPECT_EQ(loadedLog.front(),
+              "confirm: Screen Capture Destination Directory Does not exist.  Would you like to create it?");
     EXPECT_EQ((EventLog{loadedLog.begin() + 1, loadedLog.end()}),
               (EventLog{"RadioGroupOptionClick 1", "RadioGroupVersionClick 2"}));
 }
@@ -106,20 +125,16 @@ struct ValueCase {
     bool rename;
     int option;
     int edition;
-    const char* writtenBack;  // the line after a save
+    const char* writtenBack; // the line after a save
 };
 
 TEST_F(SettingsFile, ValuesAreDecodedAndClampedAndWrittenBackNormalised)
 {
     const ValueCase cases[] = {
-        {"GameType=7", false, 0, 2, "GameType=2"},
-        {"ConvertMode=-5", false, -1, 0, "ConvertMode=-1"},
-        {"DTRename=2", true, 0, 0, "DTRename=1"},
-        {"DTRename=yes", false, 0, 0, "DTRename=0"},
-        {"ConvertMode=0x1", false, 1, 0, "ConvertMode=1"},
-        {"ConvertMode= 2", false, 2, 0, "ConvertMode=2"},
-        {"GameType=-1", false, 0, -1, "GameType=-1"},
-        {"GameType=$1", false, 0, 1, "GameType=1"},
+        {"GameType=7", false, 0, 2, "GameType=2"},         {"ConvertMode=-5", false, -1, 0, "ConvertMode=-1"},
+        {"DTRename=2", true, 0, 0, "DTRename=1"},          {"DTRename=yes", false, 0, 0, "DTRename=0"},
+        {"ConvertMode=0x1", false, 1, 0, "ConvertMode=1"}, {"ConvertMode= 2", false, 2, 0, "ConvertMode=2"},
+        {"GameType=-1", false, 0, -1, "GameType=-1"},      {"GameType=$1", false, 0, 1, "GameType=1"},
     };
     test::makeFolders(existing);
     for (const ValueCase& c : cases) {
@@ -132,7 +147,8 @@ TEST_F(SettingsFile, ValuesAreDecodedAndClampedAndWrittenBackNormalised)
         EXPECT_EQ(fresh.editionIndex, c.edition) << c.line;
         SaveSettings(fresh, executable);
         EXPECT_NE(test::readFile(iniPath).find(std::string("\n") + c.writtenBack + "\n"), std::string::npos)
-            << c.line << " gave\n" << test::readFile(iniPath);
+            << c.line << " gave\n"
+            << test::readFile(iniPath);
     }
 }
 
@@ -257,7 +273,7 @@ TEST_F(SettingsFile, LeavingTheDestinationOffersToCreateIt)
     const std::string question = "That Directory Does not exist.  Would you like to create it?";
     view.destination = existing;
     test::makeFolders(existing);
-    DestinationExit(view, dialogs);  // exists: nothing asked
+    DestinationExit(view, dialogs); // exists: nothing asked
 
     view.destination = app / "new/deep";
     dialogs.expectConfirm(question, Answer::No).expectConfirm(question, Answer::Yes);

@@ -61,10 +61,10 @@ TEST_F(Startup, FirstStartWithNothingFoundEndsOnTheLastEditionAndTheRootFolder)
     EXPECT_EQ(view.gameFolder, "/");
     EXPECT_EQ(view.destination, "/ScreenShots/");
     EXPECT_TRUE(view.choosable);
-    EXPECT_EQ(log, (EventLog{"RadioGroupVersionClick 0",  // DetectOwnInstallation's refresh
-                             "registry: " + std::string(kUT2004Key),
-                             "RadioGroupVersionClick 1", "registry: " + std::string(kUT2003Key),
-                             "RadioGroupVersionClick 2", "registry: " + std::string(kUTKey)}));
+    EXPECT_EQ(log, (EventLog{"RadioGroupVersionClick 0", // DetectOwnInstallation's refresh
+                             "registry: " + std::string(kUT2004Key), "RadioGroupVersionClick 1",
+                             "registry: " + std::string(kUT2003Key), "RadioGroupVersionClick 2",
+                             "registry: " + std::string(kUTKey)}));
     EXPECT_FALSE(test::entryExists(program + "Pelmorra.INI"));
 }
 
@@ -87,7 +87,8 @@ TEST_F(Startup, InvalidStoredFolderKeptOnNo)
     test::makeFolders(games + "shots");
     writeSettings("[Pelmorra Settings]\nUT Dir=" + games + "gone\nScreen Shot Dir=" + games +
                   "shots\nGameType=1\nConvertMode=2\n");
-    dialogs.expectConfirm("Your UT2K3 path appears to be invalid.  Would you like to Search forfor UT2003?", Answer::No);
+    dialogs.expectConfirm("Your UT2K3 path appears to be invalid.  Would you like to Search forfor UT2003?",
+                          Answer::No);
     run();
     EXPECT_EQ(view.gameFolder, games + "gone/");
     EXPECT_EQ(view.editionIndex, 1);
@@ -103,7 +104,8 @@ TEST_F(Startup, InvalidStoredFolderQuestionClosedLeadsToTheSearch)
     test::makeFolders(games + "shots");
     writeSettings("[Pelmorra Settings]\nUT Dir=" + games + "gone\nScreen Shot Dir=" + games + "shots\nGameType=0\n");
     installGame(prefix.driveC() + "/UT2004/", "System/UT2004.exe");
-    dialogs.expectConfirm("Your UT2K4 path appears to be invalid.  Would you like to Search forfor UT2004?", Answer::None)
+    dialogs
+        .expectConfirm("Your UT2K4 path appears to be invalid.  Would you like to Search forfor UT2004?", Answer::None)
         .expectConfirm(FoundQuestion(0, prefix.driveC() + "/UT2004"), Answer::Yes);
     run();
     EXPECT_EQ(view.editionIndex, 0);
@@ -131,7 +133,8 @@ TEST_F(Startup, NoToEveryFolderFoundKeepsTheLastAndResetsTheOption)
                   "shots\nGameType=0\nConvertMode=2\n");
     registry.values[kUT2004Key] = "D:\\UT2004\\System\\UT2004.exe";
     registry.values[kUTKey] = "C:\\Games\\UT\\System\\UnrealTournament.exe";
-    dialogs.expectConfirm("Your UT2K4 path appears to be invalid.  Would you like to Search forfor UT2004?", Answer::Yes)
+    dialogs
+        .expectConfirm("Your UT2K4 path appears to be invalid.  Would you like to Search forfor UT2004?", Answer::Yes)
         .expectConfirm(FoundQuestion(0, prefix.path() + "/dosdevices/d:/UT2004/"), Answer::No)
         .expectConfirm(FoundQuestion(2, prefix.driveC() + "/Games/UT/"), Answer::No);
     run();
@@ -178,10 +181,10 @@ TEST_F(Startup, AutomaticUpdateCheckComesBeforeTheInstallationQuestions)
     test::makeFolders(games + "shots");
     writeSettings("[Pelmorra Settings]\nUT Dir=" + games + "gone\nScreen Shot Dir=" + games +
                   "shots\nAutoUpdateCheck=1\nGameType=-1\n");
-    run();  // no edition stored: no question about the stored folder, the search finds nothing
+    run(); // no edition stored: no question about the stored folder, the search finds nothing
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[0], "update check");
-    EXPECT_EQ(log[1], "RadioGroupVersionClick -1");  // DetectOwnInstallation's refresh
+    EXPECT_EQ(log[1], "RadioGroupVersionClick -1"); // DetectOwnInstallation's refresh
 }
 
 } // namespace

@@ -70,7 +70,8 @@ TEST_F(Move, ThrowingFormNamesThePathsAndTheSystemsReason)
         {root / "System/Shot00002.bmp", root / "Drop/Shot00002.bmp",
          "Cannot move \"" + root / "System/Shot00002.bmp\": No such file or directory"},
         {root / "System/Shot00001.bmp", root / "Missing/Shot00001.bmp",
-         "Cannot move \"" + root / "System/Shot00001.bmp\" to \"" + root / "Missing/Shot00001.bmp\": No such file or directory"},
+         "Cannot move \"" + root / "System/Shot00001.bmp\" to \"" +
+             root / "Missing/Shot00001.bmp\": No such file or directory"},
         {root / "System/Shot00001.bmp", root / "drop/shot00001.BMP",
          "Cannot move \"" + root / "System/Shot00001.bmp\" to \"" + root / "Drop/Shot00001.bmp\": File exists"},
     };

@@ -36,18 +36,18 @@ TEST_P(Resolve, FindsTheRealSpellingOfWhatExistsAndKeepsTheRestAsGiven)
     EXPECT_EQ(resolve(root / GetParam().given), root / GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Resolve, ::testing::Values(
-    ResolveCase{"System/UT2004.exe", "System/UT2004.exe"},
-    ResolveCase{"System/ut2004.EXE", "System/UT2004.exe"},
-    ResolveCase{"ScreenShots/Shot00001.jpg", "ScreenShots/Shot00001.jpg"},
-    ResolveCase{"system/UT2004.exe", "System/UT2004.exe"},
-    ResolveCase{"SYSTEM/ut2004.EXE", "System/UT2004.exe"},
-    ResolveCase{"screenshots/shot00001.bmp", "ScreenShots/Shot00001.bmp"},
-    ResolveCase{"system//ut2004.exe", "System/UT2004.exe"},
-    ResolveCase{"system/", "System/"},
-    ResolveCase{"system/New Name.JPG", "System/New Name.JPG"},
-    ResolveCase{"missing/System/ut2004.exe", "missing/System/ut2004.exe"},
-    ResolveCase{"system/ut2004.exe/inside", "System/UT2004.exe/inside"}));
+INSTANTIATE_TEST_SUITE_P(Cases, Resolve,
+                         ::testing::Values(ResolveCase{"System/UT2004.exe", "System/UT2004.exe"},
+                                           ResolveCase{"System/ut2004.EXE", "System/UT2004.exe"},
+                                           ResolveCase{"ScreenShots/Shot00001.jpg", "ScreenShots/Shot00001.jpg"},
+                                           ResolveCase{"system/UT2004.exe", "System/UT2004.exe"},
+                                           ResolveCase{"SYSTEM/ut2004.EXE", "System/UT2004.exe"},
+                                           ResolveCase{"screenshots/shot00001.bmp", "ScreenShots/Shot00001.bmp"},
+                                           ResolveCase{"system//ut2004.exe", "System/UT2004.exe"},
+                                           ResolveCase{"system/", "System/"},
+                                           ResolveCase{"system/New Name.JPG", "System/New Name.JPG"},
+                                           ResolveCase{"missing/System/ut2004.exe", "missing/System/ut2004.exe"},
+                                           ResolveCase{"system/ut2004.exe/inside", "System/UT2004.exe/inside"}));
 
 TEST_F(MixedCaseTree, ExactSpellingWinsOverAnotherCase)
 {
@@ -93,7 +93,7 @@ TEST_F(MixedCaseTree, CreateDirectoriesBuildsBelowTheRealSpelling)
     EXPECT_TRUE(createDirectories(root / "screenshots/Jpeg/Today"));
     EXPECT_TRUE(test::entryExists(root / "ScreenShots/Jpeg/Today"));
     EXPECT_TRUE(createDirectories(root / "SCREENSHOTS/jpeg/today")); // already there
-    EXPECT_FALSE(createDirectories(root / "system/ut2004.exe/sub"));  // below a file
+    EXPECT_FALSE(createDirectories(root / "system/ut2004.exe/sub")); // below a file
 }
 
 struct MatchCase {
@@ -110,25 +110,17 @@ TEST_P(Wildcard, MatchesWithoutRegardToCase)
     EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Wildcard, ::testing::Values(
-    MatchCase{"shot*.bmp", "Shot00001.bmp", true},
-    MatchCase{"shot*.bmp", "SHOT00001.BMP", true},
-    MatchCase{"shot*.bmp", "shot.bmp", true},
-    MatchCase{"shot*.bmp", "shot.bmp.bmp", true},
-    MatchCase{"shot*.bmp", "Shot00001.bmpx", false},
-    MatchCase{"shot*.bmp", "Shot00001.jpg", false},
-    MatchCase{"shot*.bmp", "xshot1.bmp", false},
-    MatchCase{"shot*.bmp", "shot", false},
-    MatchCase{"*", "", true},
-    MatchCase{"*", ".hidden", true},
-    MatchCase{"", "", true},
-    MatchCase{"", "a", false},
-    MatchCase{"s?ot.bmp", "SHOT.bmp", true},
-    MatchCase{"s?ot.bmp", "sot.bmp", false},
-    MatchCase{"*a*b*", "xxaxxbxx", true},
-    MatchCase{"*a*b", "abab", true},
-    MatchCase{"*a*b", "abba_", false},
-    MatchCase{"**.bmp", ".bmp", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Wildcard,
+    ::testing::Values(MatchCase{"shot*.bmp", "Shot00001.bmp", true}, MatchCase{"shot*.bmp", "SHOT00001.BMP", true},
+                      MatchCase{"shot*.bmp", "shot.bmp", true}, MatchCase{"shot*.bmp", "shot.bmp.bmp", true},
+                      MatchCase{"shot*.bmp", "Shot00001.bmpx", false}, MatchCase{"shot*.bmp", "Shot00001.jpg", false},
+                      MatchCase{"shot*.bmp", "xshot1.bmp", false}, MatchCase{"shot*.bmp", "shot", false},
+                      MatchCase{"*", "", true}, MatchCase{"*", ".hidden", true}, MatchCase{"", "", true},
+                      MatchCase{"", "a", false}, MatchCase{"s?ot.bmp", "SHOT.bmp", true},
+                      MatchCase{"s?ot.bmp", "sot.bmp", false}, MatchCase{"*a*b*", "xxaxxbxx", true},
+                      MatchCase{"*a*b", "abab", true}, MatchCase{"*a*b", "abba_", false},
+                      MatchCase{"**.bmp", ".bmp", true}));
 
 TEST(ListMatching, KeepsTheEnumerationOrderAndListsFoldersAndHiddenEntries)
 {

@@ -32,8 +32,7 @@ class StampTable : public Stamps, public ::testing::WithParamInterface<StampCase
 TEST_P(StampTable, IsLocalTimeWithEvenSecondsWithinTheDosYears)
 {
     const StampCase& c = GetParam();
-    test::setModificationTime(file, test::localTime(c.year, c.month, c.day, c.hour, c.minute, c.second),
-                              c.nanoseconds);
+    test::setModificationTime(file, test::localTime(c.year, c.month, c.day, c.hour, c.minute, c.second), c.nanoseconds);
     const auto stamp = modificationStamp(file);
     ASSERT_EQ(stamp.has_value(), c.expressible);
     if (!stamp)
@@ -46,14 +45,14 @@ TEST_P(StampTable, IsLocalTimeWithEvenSecondsWithinTheDosYears)
     EXPECT_EQ(stamp->second, c.expectedSecond);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StampTable, ::testing::Values(
-    StampCase{2026, 12, 14, 13, 45, 2, 0, true, 2},
-    StampCase{2026, 12, 14, 13, 45, 3, 999999999, true, 2},
-    StampCase{2026, 7, 1, 0, 0, 59, 0, true, 58},            // daylight saving time
-    StampCase{1980, 1, 1, 0, 0, 0, 0, true, 0},
-    StampCase{2107, 12, 31, 23, 59, 59, 0, true, 58},
-    StampCase{1979, 12, 31, 23, 59, 59, 0, false, 0},
-    StampCase{2108, 1, 1, 0, 0, 0, 0, false, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, StampTable,
+                         ::testing::Values(StampCase{2026, 12, 14, 13, 45, 2, 0, true, 2},
+                                           StampCase{2026, 12, 14, 13, 45, 3, 999999999, true, 2},
+                                           StampCase{2026, 7, 1, 0, 0, 59, 0, true, 58}, // daylight saving time
+                                           StampCase{1980, 1, 1, 0, 0, 0, 0, true, 0},
+                                           StampCase{2107, 12, 31, 23, 59, 59, 0, true, 58},
+                                           StampCase{1979, 12, 31, 23, 59, 59, 0, false, 0},
+                                           StampCase{2108, 1, 1, 0, 0, 0, 0, false, 0}));
 
 TEST_F(Stamps, FollowsTheLocalZoneNotUtc)
 {

@@ -24,13 +24,15 @@ TEST_P(PathRules, SplitsFolderNameAndExtension)
     EXPECT_EQ(replaceExtension(c.path, ".jpg"), c.asJpg);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PathRules, ::testing::Values(
-    PathCase{"/g/ScreenShots/Shot00001.bmp", "/g/ScreenShots/", "Shot00001.bmp", ".bmp", "/g/ScreenShots/Shot00001.jpg"},
-    PathCase{"/g/Shot.tar.BMP", "/g/", "Shot.tar.BMP", ".BMP", "/g/Shot.tar.jpg"},
-    PathCase{"/g.d/noext", "/g.d/", "noext", "", "/g.d/noext.jpg"},
-    PathCase{"/g/.bmp", "/g/", ".bmp", ".bmp", "/g/.jpg"},
-    PathCase{"bare", "", "bare", "", "bare.jpg"},
-    PathCase{"/g/dir/", "/g/dir/", "", "", "/g/dir/.jpg"}));
+INSTANTIATE_TEST_SUITE_P(Cases, PathRules,
+                         ::testing::Values(PathCase{"/g/ScreenShots/Shot00001.bmp", "/g/ScreenShots/", "Shot00001.bmp",
+                                                    ".bmp", "/g/ScreenShots/Shot00001.jpg"},
+                                           PathCase{"/g/Shot.tar.BMP", "/g/", "Shot.tar.BMP", ".BMP",
+                                                    "/g/Shot.tar.jpg"},
+                                           PathCase{"/g.d/noext", "/g.d/", "noext", "", "/g.d/noext.jpg"},
+                                           PathCase{"/g/.bmp", "/g/", ".bmp", ".bmp", "/g/.jpg"},
+                                           PathCase{"bare", "", "bare", "", "bare.jpg"},
+                                           PathCase{"/g/dir/", "/g/dir/", "", "", "/g/dir/.jpg"}));
 
 TEST(PathRules, TrailingSeparatorIsAddedOnce)
 {

@@ -27,15 +27,13 @@ TEST_P(CaseFolding, ComparesNamesWithoutRegardToAsciiCase)
     EXPECT_EQ(foldCase(c.a) == foldCase(c.b), c.equal) << "folding disagrees with comparing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CaseFolding, ::testing::Values(
-    CaseCase{"ScreenShots", "SCREENSHOTS", true},
-    CaseCase{"UT2004.exe", "ut2004.EXE", true},
-    CaseCase{"", "", true},
-    CaseCase{"Shot", "Shots", false},
-    CaseCase{"@[`{", "`{@[", false},            // the neighbours of the letters do not fold
-    CaseCase{"\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\xA9", false}, // nor do the bytes of other letters
-    CaseCase{"a\0b"s, "A\0B"s, true},
-    CaseCase{"a\0b"s, "A"s, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaseFolding,
+    ::testing::Values(CaseCase{"ScreenShots", "SCREENSHOTS", true}, CaseCase{"UT2004.exe", "ut2004.EXE", true},
+                      CaseCase{"", "", true}, CaseCase{"Shot", "Shots", false},
+                      CaseCase{"@[`{", "`{@[", false}, // the neighbours of the letters do not fold
+                      CaseCase{"\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\xA9", false}, // nor do the bytes of other letters
+                      CaseCase{"a\0b"s, "A\0B"s, true}, CaseCase{"a\0b"s, "A"s, false}));
 
 TEST(CaseFolding, KeepsEveryByteButTheUpperCaseLetters)
 {
@@ -78,18 +76,20 @@ TEST_P(Trimming, RemovesOnlyTheListedCharactersAtTheEnds)
     EXPECT_EQ(trim(c.text, c.blanks), c.both);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Trimming, ::testing::Values(
-    TrimCase{" \tKey = a b \r", " \t", "Key = a b \r", " \tKey = a b \r", "Key = a b \r"},
-    TrimCase{" \tKey = a b \r", " \t\r", "Key = a b \r", " \tKey = a b", "Key = a b"},
-    TrimCase{" \t \r", " \t\r", "", "", ""},
-    TrimCase{"", " ", "", "", ""},
-    TrimCase{"\vx\f", " \t\r\v\f", "x\f", "\vx", "x"},
-    TrimCase{"x", "", "x", "x", "x"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Trimming,
+    ::testing::Values(TrimCase{" \tKey = a b \r", " \t", "Key = a b \r", " \tKey = a b \r", "Key = a b \r"},
+                      TrimCase{" \tKey = a b \r", " \t\r", "Key = a b \r", " \tKey = a b", "Key = a b"},
+                      TrimCase{" \t \r", " \t\r", "", "", ""}, TrimCase{"", " ", "", "", ""},
+                      TrimCase{"\vx\f", " \t\r\v\f", "x\f", "\vx", "x"}, TrimCase{"x", "", "x", "x", "x"}));
 
 TEST(Trimming, BlanksAndControlsIncludeEveryByteUpToTheBlank)
 {
     EXPECT_EQ(trimBlanksAndControls("\0\x01\x1F 26 \t\r\n"s), "26");
-    EXPECT_EQ(trimBlanksAndControls("\x7F" "26"), "\x7F" "26");
+    EXPECT_EQ(trimBlanksAndControls("\x7F"
+                                    "26"),
+              "\x7F"
+              "26");
     EXPECT_EQ(trimBlanksAndControls(" \n "), "");
     EXPECT_TRUE(isBlankOrControl('\0'));
     EXPECT_TRUE(isBlankOrControl(' '));
@@ -107,8 +107,8 @@ TEST(DecimalText, AcceptsOnlyWholeSignedDecimalIntegersInRange)
     EXPECT_EQ(parseDecimal("007"), 7);
     EXPECT_EQ(parseDecimal("2147483647"), 2147483647);
     EXPECT_EQ(parseDecimal("-2147483648"), -2147483647 - 1);
-    for (const char* bad : {"", "-", "+", " 1", "1 ", "1x", "x", "0x10", "2147483648", "-2147483649", "1.5",
-                            "99999999999999999999"})
+    for (const char* bad :
+         {"", "-", "+", " 1", "1 ", "1x", "x", "0x10", "2147483648", "-2147483649", "1.5", "99999999999999999999"})
         EXPECT_FALSE(parseDecimal(bad).has_value()) << '"' << bad << '"';
 }
 
@@ -128,13 +128,12 @@ TEST_P(LeadingNumbers, TakeTheDigitsAtThePlaceAndSaturate)
     EXPECT_EQ(at, GetParam().after) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LeadingNumbers, ::testing::Values(
-    LeadingCase{"6.1.0-18-amd64", 0, 6, 1},
-    LeadingCase{"6.1.0-18-amd64", 2, 1, 3},
-    LeadingCase{"HTTP/1.1 200 OK", 9, 200, 12},
-    LeadingCase{"HTTP/1.1 OK", 9, 0, 9},
-    LeadingCase{"", 0, 0, 0},
-    LeadingCase{"99999999999999999999x", 0, 2147483647, 20}));
+INSTANTIATE_TEST_SUITE_P(Cases, LeadingNumbers,
+                         ::testing::Values(LeadingCase{"6.1.0-18-amd64", 0, 6, 1},
+                                           LeadingCase{"6.1.0-18-amd64", 2, 1, 3},
+                                           LeadingCase{"HTTP/1.1 200 OK", 9, 200, 12},
+                                           LeadingCase{"HTTP/1.1 OK", 9, 0, 9}, LeadingCase{"", 0, 0, 0},
+                                           LeadingCase{"99999999999999999999x", 0, 2147483647, 20}));
 
 TEST(Digits, HaveTheirValueOnlyBelowTheBase)
 {
@@ -163,17 +162,23 @@ TEST_P(Utf16, BecomesUtf8UpToTheFirstZero)
     EXPECT_EQ(utf16ToUtf8(GetParam().units), GetParam().utf8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Utf16, ::testing::Values(
-    Utf16Case{"ascii", u"UT2004", "UT2004"},
-    Utf16Case{"two_bytes", u"\u00E9", "\xC3\xA9"},
-    Utf16Case{"three_bytes", u"\u20AC", "\xE2\x82\xAC"},
-    Utf16Case{"pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
-    Utf16Case{"lone_high_at_end", {u'a', char16_t{0xD83D}}, "a\xEF\xBF\xBD"},
-    Utf16Case{"high_before_a_letter", {char16_t{0xD83D}, u'b'}, "\xEF\xBF\xBD" "b"},
-    Utf16Case{"lone_low", {char16_t{0xDE00}, u'c'}, "\xEF\xBF\xBD" "c"},
-    Utf16Case{"stops_at_zero", {u'a', 0, u'b'}, "a"},
-    Utf16Case{"empty", u"", ""}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, Utf16,
+                         ::testing::Values(Utf16Case{"ascii", u"UT2004", "UT2004"},
+                                           Utf16Case{"two_bytes", u"\u00E9", "\xC3\xA9"},
+                                           Utf16Case{"three_bytes", u"\u20AC", "\xE2\x82\xAC"},
+                                           Utf16Case{"pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
+                                           Utf16Case{"lone_high_at_end", {u'a', char16_t{0xD83D}}, "a\xEF\xBF\xBD"},
+                                           Utf16Case{"high_before_a_letter",
+                                                     {char16_t{0xD83D}, u'b'},
+                                                     "\xEF\xBF\xBD"
+                                                     "b"},
+                                           Utf16Case{"lone_low",
+                                                     {char16_t{0xDE00}, u'c'},
+                                                     "\xEF\xBF\xBD"
+                                                     "c"},
+                                           Utf16Case{"stops_at_zero", {u'a', 0, u'b'}, "a"},
+                                           Utf16Case{"empty", u"", ""}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // -- Little-endian numbers -----------------------------------------------------------------------
 

@@ -35,8 +35,7 @@ void append(std::vector<std::uint8_t>& bytes, std::uint32_t value, int size)
 
 Picture::Picture(int w, int h, Bgr fill)
     : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill)
-{
-}
+{}
 
 Picture gradientPicture(int width, int height)
 {
@@ -117,14 +116,16 @@ Picture photoLikePicture(int width, int height, unsigned seed)
                 if (disc && distance2 > radius * radius)
                     continue;
                 const int shade = disc ? 60 * distance2 / (radius * radius) : 40 * (dx + radius) / (2 * radius);
-                picture.at(x, y) = {clampByte(colour.b - shade), clampByte(colour.g - shade), clampByte(colour.r - shade)};
+                picture.at(x, y) = {clampByte(colour.b - shade), clampByte(colour.g - shade),
+                                    clampByte(colour.r - shade)};
             }
         }
     }
     // Sensor-like noise on everything.
     for (Bgr& pixel : picture.pixels) {
         const std::uint32_t n = next();
-        pixel = {clampByte(pixel.b + static_cast<int>(n & 15) - 8), clampByte(pixel.g + static_cast<int>((n >> 4) & 15) - 8),
+        pixel = {clampByte(pixel.b + static_cast<int>(n & 15) - 8),
+                 clampByte(pixel.g + static_cast<int>((n >> 4) & 15) - 8),
                  clampByte(pixel.r + static_cast<int>((n >> 8) & 15) - 8)};
     }
     return picture;
@@ -168,8 +169,8 @@ std::vector<std::uint8_t> makeBitmap(const Picture& picture, const BitmapLayout&
             const Bgr pixel = picture.at(x, y);
             const std::size_t ux = static_cast<std::size_t>(x);
             if (bits <= 8) {
-                const auto index = static_cast<std::uint8_t>(
-                    std::find(raw.palette.begin(), raw.palette.end(), pixel) - raw.palette.begin());
+                const auto index = static_cast<std::uint8_t>(std::find(raw.palette.begin(), raw.palette.end(), pixel) -
+                                                             raw.palette.begin());
                 if (bits == 8)
                     out[ux] = index;
                 else if (bits == 4)

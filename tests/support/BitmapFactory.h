@@ -69,10 +69,10 @@ struct BitmapLayout {
     bool topDown = false;   // negative height
     bool bitfields = false; // 16 and 32 bits: BI_BITFIELDS with `masks`
     std::uint32_t masks[3] = {0xF800, 0x07E0, 0x001F}; // red, green, blue
-    bool paddedRows = true; // false: 24-bit rows without padding, as some games write them
-    std::int32_t pixelsPerMetre = 0; // resolution written into the header, both directions
-    std::uint32_t colorsUsed = 0;    // 0: the palette's length for palette formats
-    bool fullPalette = false;        // palette of all 2^bits entries, colour count written as 0
+    bool paddedRows = true;                            // false: 24-bit rows without padding, as some games write them
+    std::int32_t pixelsPerMetre = 0;                   // resolution written into the header, both directions
+    std::uint32_t colorsUsed = 0;                      // 0: the palette's length for palette formats
+    bool fullPalette = false;                          // palette of all 2^bits entries, colour count written as 0
 };
 
 // A whole bitmap file showing the picture in that layout. Channels are cut to the bits the

@@ -22,7 +22,7 @@ struct DecodedJpeg {
     int yDensity = 0;
     bool adobe = false;
     int componentIds[3] = {};
-    int sampling[3][2] = {}; // horizontal, vertical
+    int sampling[3][2] = {};                // horizontal, vertical
     std::uint16_t quantisation[2][64] = {}; // luminance, chrominance; natural order
     std::vector<std::uint8_t> markers;      // from the first marker after SOI up to SOS
     bool endsWithEoi = false;

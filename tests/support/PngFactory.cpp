@@ -104,13 +104,25 @@ std::vector<std::uint8_t> makePng(const Picture& picture, const PngLayout& layou
             const unsigned alpha = static_cast<unsigned>((x * 97 + y * 31) % 256);
             switch (layout.colour) {
             case PngLayout::Colour::Grey: row.put(p.g); break;
-            case PngLayout::Colour::GreyAlpha: row.put(p.g); row.put(alpha); break;
+            case PngLayout::Colour::GreyAlpha:
+                row.put(p.g);
+                row.put(alpha);
+                break;
             case PngLayout::Colour::Palette:
                 row.put(static_cast<unsigned>(std::find(palette.begin(), palette.end(), p) - palette.begin())
                         << (8 - layout.bitDepth));
                 break;
-            case PngLayout::Colour::Rgb: row.put(p.r); row.put(p.g); row.put(p.b); break;
-            case PngLayout::Colour::Rgba: row.put(p.r); row.put(p.g); row.put(p.b); row.put(alpha); break;
+            case PngLayout::Colour::Rgb:
+                row.put(p.r);
+                row.put(p.g);
+                row.put(p.b);
+                break;
+            case PngLayout::Colour::Rgba:
+                row.put(p.r);
+                row.put(p.g);
+                row.put(p.b);
+                row.put(alpha);
+                break;
             }
         }
         rows.push_back(std::move(row.bytes));

@@ -18,9 +18,7 @@ void codeRow(const std::vector<std::uint8_t>& row, const RunLengthLayout& layout
             ++n;
         return n;
     };
-    auto runByte = [&](std::uint8_t index) {
-        return fourBit ? static_cast<std::uint8_t>(index << 4 | index) : index;
-    };
+    auto runByte = [&](std::uint8_t index) { return fourBit ? static_cast<std::uint8_t>(index << 4 | index) : index; };
 
     std::size_t x = 0;
     while (x < size) {

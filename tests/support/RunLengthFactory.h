@@ -14,8 +14,8 @@ struct RunLengthLayout {
     // ImageMagick's 8-bit output. Otherwise runs of three or more equal pixels are encoded and
     // the rest written as literal runs, each row up to its width.
     bool codeTheStride = false;
-    bool topDown = false;      // negative height; the first coded row is the top one
-    bool endOfBitmap = true;   // false: the data stops after the last row's end-of-line
+    bool topDown = false;    // negative height; the first coded row is the top one
+    bool endOfBitmap = true; // false: the data stops after the last row's end-of-line
     // Codes written after the last row's end-of-line (before the end-of-bitmap code, if any).
     std::vector<std::uint8_t> afterLastRow{};
 };

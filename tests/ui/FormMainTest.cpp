@@ -68,8 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
         GoTrigger{"GoButton", [](TFormMain& f) { f.ButtonConvert->click(); }},
         GoTrigger{"ConvertGoMenu", [](TFormMain& f) { f.Go1->trigger(); }},
         GoTrigger{"EnterInGameFolder", [](TFormMain& f) { QTest::keyClick(f.EditUTDir, Qt::Key_Return); }},
-        GoTrigger{"EnterInDestination", [](TFormMain& f) { QTest::keyClick(f.EditDropDirectory, Qt::Key_Enter, Qt::KeypadModifier); }},
-        GoTrigger{"EnterOnRadioButton", [](TFormMain& f) { QTest::keyClick(f.RadioGroupOption->button(0), Qt::Key_Return); }},
+        GoTrigger{"EnterInDestination",
+                  [](TFormMain& f) { QTest::keyClick(f.EditDropDirectory, Qt::Key_Enter, Qt::KeypadModifier); }},
+        GoTrigger{"EnterOnRadioButton",
+                  [](TFormMain& f) { QTest::keyClick(f.RadioGroupOption->button(0), Qt::Key_Return); }},
         GoTrigger{"EnterOnCheckBox", [](TFormMain& f) { QTest::keyClick(f.cbxAutoUpdateCheck, Qt::Key_Return); }}),
     [](const ::testing::TestParamInfo<GoTrigger>& info) { return std::string(info.param.name); });
 
@@ -86,9 +88,11 @@ TEST_F(MainWindow, AFailedFileIsCountedAndItsReasonShownFromTheStatusBar)
 
     EXPECT_EQ(form.statusText(), QStringLiteral("Converted 2 of 3 files. 1 failed."));
     EXPECT_EQ(filesIn(QStringLiteral("game/ScreenShots")),
-              QStringList({QStringLiteral("Shot00001.jpg"), QStringLiteral("Shot00002.jpg"), QStringLiteral("Shot00003.bmp")}));
+              QStringList(
+                  {QStringLiteral("Shot00001.jpg"), QStringLiteral("Shot00002.jpg"), QStringLiteral("Shot00003.bmp")}));
     const std::string failure = broken + ": The file is too short to be a bitmap.";
-    EXPECT_TRUE(form.StatusBar1->toolTip().startsWith(QString::fromStdString(failure))) << form.StatusBar1->toolTip().toStdString();
+    EXPECT_TRUE(form.StatusBar1->toolTip().startsWith(QString::fromStdString(failure)))
+        << form.StatusBar1->toolTip().toStdString();
     EXPECT_TRUE(dialogs.shown.empty()) << "no box interrupts a run";
 
     QTest::mouseDClick(form.StatusBar1, Qt::LeftButton);
@@ -182,8 +186,8 @@ TEST_F(MainWindow, ClosingTheWindowDuringARunLetsEveryFileFinishBeforeTheProgram
     EXPECT_EQ(quitRequests, 1);
     EXPECT_EQ(form.statusText(), QStringLiteral("Converted 3 of 3 files."));
     EXPECT_EQ(filesIn(QStringLiteral("game/ScreenShots")),
-              QStringList({QStringLiteral("Shot00001.jpg"), QStringLiteral("Shot00002.jpg"),
-                           QStringLiteral("Shot00003.jpg")}));
+              QStringList(
+                  {QStringLiteral("Shot00001.jpg"), QStringLiteral("Shot00002.jpg"), QStringLiteral("Shot00003.jpg")}));
 }
 
 TEST_F(MainWindow, ARunOverNothingStillNormalisesBothFolderTexts)
@@ -266,12 +270,13 @@ TEST_P(CloseTriggers, EndTheProgramAndSaveTheSettingsOnlyWhenTheWindowGoes)
     EXPECT_TRUE(QFileInfo::exists(settings));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Triggers, CloseTriggers,
-    ::testing::Values(CloseTrigger{"CloseButton", [](TFormMain& f) { f.ButtonClose->click(); }},
-                      CloseTrigger{"TitleBarClose", [](TFormMain& f) { f.close(); }},
-                      CloseTrigger{"FileExit", [](TFormMain& f) { f.Exit1->trigger(); }}),
-    [](const ::testing::TestParamInfo<CloseTrigger>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Triggers, CloseTriggers,
+                         ::testing::Values(CloseTrigger{"CloseButton", [](TFormMain& f) { f.ButtonClose->click(); }},
+                                           CloseTrigger{"TitleBarClose", [](TFormMain& f) { f.close(); }},
+                                           CloseTrigger{"FileExit", [](TFormMain& f) { f.Exit1->trigger(); }}),
+                         [](const ::testing::TestParamInfo<CloseTrigger>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(MainWindow, AnErrorEscapingAHandlerIsReportedAndTheWindowKeepsItsValues)
 {

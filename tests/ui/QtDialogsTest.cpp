@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Closing{"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, Answer::No},
                       Closing{"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, Answer::Yes},
                       Closing{"NoButton", [](QMessageBox& box) { box.button(QMessageBox::No)->click(); }, Answer::No},
-                      Closing{"YesButton", [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); }, Answer::Yes}),
+                      Closing{"YesButton", [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); },
+                              Answer::Yes}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BoxKind {

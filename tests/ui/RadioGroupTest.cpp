@@ -11,7 +11,8 @@ namespace {
 
 RadioGroup* makeGroup()
 {
-    auto* group = new RadioGroup(QStringLiteral("UT Version"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    auto* group =
+        new RadioGroup(QStringLiteral("UT Version"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     group->resize(185, 57);
     return group;
 }

@@ -22,7 +22,8 @@ std::string announcing(int major, int minor, int release, int build)
 
 // The maker's file announcing the program's own version with a later build (no update), and a
 // later minor version.
-const std::string kNoUpdate = announcing(kFileVersionMajor, kFileVersionMinor, kFileVersionRelease, kFileVersionBuild + 1);
+const std::string kNoUpdate =
+    announcing(kFileVersionMajor, kFileVersionMinor, kFileVersionRelease, kFileVersionBuild + 1);
 const std::string kNewer = announcing(kFileVersionMajor, kFileVersionMinor + 1, 0, 0);
 
 class StartedWindow : public WindowFixture {};
@@ -93,7 +94,8 @@ TEST_F(StartedWindow, AutomaticCheckShowsItsConnectionErrorBeforeTheInstallation
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[0], "error: Error connecting to server: Could not resolve host: www.ferrowind.com\n"
                                 "Make sure you are connected to the Internet.");
-    EXPECT_EQ(dialogs.shown[1], "confirm: Your UT2K4 path appears to be invalid.  Would you like to Search forfor UT2004?");
+    EXPECT_EQ(dialogs.shown[1],
+              "confirm: Your UT2K4 path appears to be invalid.  Would you like to Search forfor UT2004?");
 }
 
 TEST_F(StartedWindow, AYesOnEmptyDestinationReportsTheErrorAndSkipsTheRestOfStartUp)
@@ -103,9 +105,10 @@ TEST_F(StartedWindow, AYesOnEmptyDestinationReportsTheErrorAndSkipsTheRestOfStar
 
     TFormMain& form = createWindow();
 
-    EXPECT_EQ(dialogs.shown, std::vector<std::string>(
-                                 {"confirm: Screen Capture Destination Directory Does not exist.  Would you like to create it?",
-                                  "report: Unable to create directory."}));
+    EXPECT_EQ(dialogs.shown,
+              std::vector<std::string>(
+                  {"confirm: Screen Capture Destination Directory Does not exist.  Would you like to create it?",
+                   "report: Unable to create directory."}));
     EXPECT_EQ(form.EditUTDir->text(), QStringLiteral("/games/stored")); // no separator added
     EXPECT_EQ(form.EditDropDirectory->text(), QString());
     EXPECT_EQ(form.RadioGroupOption->itemIndex(), 0); // ConvertMode was never read
@@ -141,7 +144,8 @@ TEST_F(UpdateCommand, YesOpensTheDownloadPageOnceFromTheTimer)
 
     form.miCheckForUpdate->trigger();
 
-    EXPECT_EQ(dialogs.shown, std::vector<std::string>({"confirm: An Update is available.  Do you want to download it now?"}));
+    EXPECT_EQ(dialogs.shown,
+              std::vector<std::string>({"confirm: An Update is available.  Do you want to download it now?"}));
     EXPECT_TRUE(shell.opened.empty()) << "opened before the timer fired";
     EXPECT_TRUE(form.tmrGetUpdate->isActive());
     EXPECT_EQ(form.tmrGetUpdate->interval(), 1000);

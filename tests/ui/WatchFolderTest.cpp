@@ -142,7 +142,8 @@ TEST_F(WatchFolder, FollowsTheEditionAndTheGameFolder)
     EXPECT_EQ(form.watchedFolder(), path(QStringLiteral("other/system/")));
 
     writeBitmap(path(QStringLiteral("other/system/Shot00001.bmp")));
-    ASSERT_TRUE(eventually([&] { return filesIn(QStringLiteral("other/system")) == QStringList{QStringLiteral("Shot00001.jpg")}; }));
+    ASSERT_TRUE(eventually(
+        [&] { return filesIn(QStringLiteral("other/system")) == QStringList{QStringLiteral("Shot00001.jpg")}; }));
 }
 
 // Before the first screenshot the game has not made the folder: the watch waits for it.
@@ -194,7 +195,8 @@ TEST_F(WatchFolder, ARunWhileWatchingHandlesEachShotOnceAndTheWatchGoesOnAfterIt
     writeBitmap(game + "ScreenShots/Shot00003.bmp");
     ASSERT_TRUE(eventually([&] { return form.statusText() == watching(1); })) << form.statusText().toStdString();
     EXPECT_EQ(filesIn(QStringLiteral("game/ScreenShots")),
-              QStringList({QStringLiteral("Shot00001.jpg"), QStringLiteral("Shot00002.jpg"), QStringLiteral("Shot00003.jpg")}));
+              QStringList(
+                  {QStringLiteral("Shot00001.jpg"), QStringLiteral("Shot00002.jpg"), QStringLiteral("Shot00003.jpg")}));
 }
 
 TEST_F(WatchFolder, IsNotASetting)

@@ -51,10 +51,9 @@ protected:
 
     TFormMain& createWindow()
     {
-        services = std::make_unique<Services>(Services{
-            dialogs, shell, registry, path(QStringLiteral("prefix")), executable,
-            [this] { return updateServer.makeClient(); },
-            [this] { ++quitRequests; }});
+        services = std::make_unique<Services>(Services{dialogs, shell, registry, path(QStringLiteral("prefix")),
+                                                       executable, [this] { return updateServer.makeClient(); },
+                                                       [this] { ++quitRequests; }});
         services->notify = [this](const std::string& summary, const std::string&) { notifications.push_back(summary); };
         window = std::make_unique<TFormMain>(*services);
         return *window;

@@ -33,12 +33,11 @@ TEST(CurlUpdateClient, SendsExactlyTheRequestLinesAndNothingElse)
 {
     LoopbackHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
     EXPECT_EQ(fetchFrom(server), "ok");
-    EXPECT_EQ(server.receivedRequest(),
-              "GET /pad/pelmorra.xml HTTP/1.1\r\n"
-              "Host: www.ferrowind.com\r\n"
-              "Accept: text/html, */*\r\n"
-              "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
-              "\r\n");
+    EXPECT_EQ(server.receivedRequest(), "GET /pad/pelmorra.xml HTTP/1.1\r\n"
+                                        "Host: www.ferrowind.com\r\n"
+                                        "Accept: text/html, */*\r\n"
+                                        "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+                                        "\r\n");
 }
 
 // The environment's proxy settings must not reroute the check.
@@ -70,17 +69,21 @@ TEST_P(SuccessfulReplies, GiveTheBodyUnchanged)
 
 const std::string kBinaryBody("caf\xE9\r\n\0end", 10);
 
-INSTANTIATE_TEST_SUITE_P(Framings, SuccessfulReplies, ::testing::Values(
-    BodyCase{"length", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n" + kBinaryBody, kBinaryBody},
-    BodyCase{"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                        "4\r\n<Pro\r\n10\r\ngram_Version>1.2\r\n0\r\n\r\n", "<Program_Version>1.2"},
-    BodyCase{"until_close", "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n\r\nno length, ends by closing",
-             "no length, ends by closing"},
-    BodyCase{"other_2xx", "HTTP/1.1 203 Non-Authoritative Information\r\nContent-Length: 3\r\n\r\nabc", "abc"},
-    BodyCase{"after_interim_reply", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc",
-             "abc"},
-    BodyCase{"encoded_body_kept", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\nABCD",
-             "ABCD"}),
+INSTANTIATE_TEST_SUITE_P(
+    Framings, SuccessfulReplies,
+    ::testing::Values(
+        BodyCase{"length", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n" + kBinaryBody, kBinaryBody},
+        BodyCase{"chunked",
+                 "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                 "4\r\n<Pro\r\n10\r\ngram_Version>1.2\r\n0\r\n\r\n",
+                 "<Program_Version>1.2"},
+        BodyCase{"until_close", "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n\r\nno length, ends by closing",
+                 "no length, ends by closing"},
+        BodyCase{"other_2xx", "HTTP/1.1 203 Non-Authoritative Information\r\nContent-Length: 3\r\n\r\nabc", "abc"},
+        BodyCase{"after_interim_reply", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc",
+                 "abc"},
+        BodyCase{"encoded_body_kept", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\nABCD",
+                 "ABCD"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 struct RefusalCase {
@@ -97,17 +100,20 @@ TEST_P(RefusedReplies, FailWithCodeAndReasonAsSent)
     EXPECT_EQ(errorOf(server), GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, RefusedReplies, ::testing::Values(
-    RefusalCase{"not_found", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found", "404 Not Found"},
-    RefusalCase{"redirect", "HTTP/1.1 302 Found\r\nLocation: http://elsewhere/\r\nContent-Length: 0\r\n\r\n",
-                "302 Found"},
-    RefusalCase{"success_with_location", "HTTP/1.1 200 OK\r\nlocation: /pad/new.xml\r\nContent-Length: 2\r\n\r\nok",
-                "200 OK"},
-    RefusalCase{"not_modified", "HTTP/1.1 304 Not Modified\r\n\r\n", "304 Not Modified"},
-    RefusalCase{"reason_as_sent", "HTTP/1.1 503 Try  Later, please\r\nContent-Length: 0\r\n\r\n",
-                "503 Try  Later, please"},
-    RefusalCase{"error_body_never_ends", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 999999\r\n\r\npartial",
-                "500 Internal Server Error"}),
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, RefusedReplies,
+    ::testing::Values(
+        RefusalCase{"not_found", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found", "404 Not Found"},
+        RefusalCase{"redirect", "HTTP/1.1 302 Found\r\nLocation: http://elsewhere/\r\nContent-Length: 0\r\n\r\n",
+                    "302 Found"},
+        RefusalCase{"success_with_location", "HTTP/1.1 200 OK\r\nlocation: /pad/new.xml\r\nContent-Length: 2\r\n\r\nok",
+                    "200 OK"},
+        RefusalCase{"not_modified", "HTTP/1.1 304 Not Modified\r\n\r\n", "304 Not Modified"},
+        RefusalCase{"reason_as_sent", "HTTP/1.1 503 Try  Later, please\r\nContent-Length: 0\r\n\r\n",
+                    "503 Try  Later, please"},
+        RefusalCase{"error_body_never_ends",
+                    "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 999999\r\n\r\npartial",
+                    "500 Internal Server Error"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(CurlUpdateClient, ServerThatNeverAnswersEndsAtTheTimeLimit)

@@ -54,7 +54,8 @@ TEST(CheckForUpdate, ComparesWithTheGivenExecutablesVersion)
     server.body = "<Program_Version>1.2.0.0</Program_Version>";
     const auto client = server.makeClient();
     EXPECT_TRUE(CheckForUpdate(*client, dialogs, kExecutable));
-    EXPECT_FALSE(CheckForUpdate(*client, dialogs, std::string(PELMORRA_PROBE_DIR) + "/version_probe_prerelease")); // 2.5
+    EXPECT_FALSE(
+        CheckForUpdate(*client, dialogs, std::string(PELMORRA_PROBE_DIR) + "/version_probe_prerelease")); // 2.5
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(server.fetches, 2);
 }
@@ -101,8 +102,8 @@ TEST(RunUpdateCheckCommand, SwallowsEveryError)
     ScriptedUpdateServer server;
     server.body = "<Program_Version>2.0</Program_Version>";
     const auto client = server.makeClient();
-    EXPECT_NO_THROW(RunUpdateCheckCommand(*client, dialogs, kExecutable, true,
-                                          [] { throw Error("timer cannot start"); }));
+    EXPECT_NO_THROW(
+        RunUpdateCheckCommand(*client, dialogs, kExecutable, true, [] { throw Error("timer cannot start"); }));
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{kUpdateQuestion});
 }
 
@@ -123,8 +124,8 @@ struct ServerCase {
 
 std::string okReply(const std::string& body)
 {
-    return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\n\r\n" + body;
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+           body;
 }
 
 std::string published(const std::string& version)
@@ -182,33 +183,42 @@ TEST_P(UpdateCheckOverHttp, ShowsExactlyTheseBoxes)
 
 const std::string kLongBody = std::string(20000, ' ') + "<Program_Version>1.1.1.0</Program_Version>";
 
-INSTANTIATE_TEST_SUITE_P(Servers, UpdateCheckOverHttp, ::testing::Combine(::testing::Values(
-    ServerCase{"same", published("1.1.0.26"), Outcome::NotNewer},
-    ServerCase{"newer_build_only", published("1.1.0.27"), Outcome::NotNewer},
-    ServerCase{"newer_release", published("1.1.1.0"), Outcome::Newer},
-    ServerCase{"newer_minor", published("1.2.0.0"), Outcome::Newer},
-    ServerCase{"newer_major", published("2.0.0.0"), Outcome::Newer},
-    ServerCase{"older_release", published("1.0.9.0"), Outcome::NotNewer},
-    ServerCase{"older_major", published("0.9.9.9"), Outcome::NotNewer},
-    ServerCase{"two_fields", published("1.1"), Outcome::NotNewer},
-    ServerCase{"release_not_a_number", published("1.1.x"), Outcome::Newer},
-    ServerCase{"one_field", published("2"), Outcome::Newer},
-    ServerCase{"between_line_breaks", published("\n1.2.0.5\n"), Outcome::Newer},
-    ServerCase{"empty_element", published(""), Outcome::Newer},
-    ServerCase{"html_page", okReply("<html><body><h1>Welcome</h1></body></html>"), Outcome::Newer},
-    ServerCase{"empty_body", okReply(""), Outcome::NotNewer},
-    ServerCase{"not_found", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", Outcome::Failure, "404 Not Found"},
-    ServerCase{"redirect", "HTTP/1.1 302 Found\r\nLocation: http://www.ferrowind.com/pad/new.xml\r\n"
-                           "Content-Length: 0\r\n\r\n", Outcome::Failure, "302 Found"},
-    ServerCase{"success_with_location", "HTTP/1.1 200 OK\r\nLocation: /elsewhere\r\nContent-Length: 24\r\n\r\n"
-                                        "<Program_Version>2</Prog", Outcome::Failure, "200 OK"},
-    ServerCase{"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                          "9\r\n<Program_\r\n1A\r\nVersion>1.2.0.0</Program_V\r\n7\r\nersion>\r\n0\r\n\r\n",
-               Outcome::Newer},
-    ServerCase{"ends_by_closing", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + kLongBody, Outcome::Newer},
-    ServerCase{"never_answers", "", Outcome::Failure, "", LoopbackHttpServer::Behaviour::Silent},
-    ServerCase{"refused", "", Outcome::Failure, "", LoopbackHttpServer::Behaviour::Answer, true}),
-    ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(
+    Servers, UpdateCheckOverHttp,
+    ::testing::Combine(
+        ::testing::Values(
+            ServerCase{"same", published("1.1.0.26"), Outcome::NotNewer},
+            ServerCase{"newer_build_only", published("1.1.0.27"), Outcome::NotNewer},
+            ServerCase{"newer_release", published("1.1.1.0"), Outcome::Newer},
+            ServerCase{"newer_minor", published("1.2.0.0"), Outcome::Newer},
+            ServerCase{"newer_major", published("2.0.0.0"), Outcome::Newer},
+            ServerCase{"older_release", published("1.0.9.0"), Outcome::NotNewer},
+            ServerCase{"older_major", published("0.9.9.9"), Outcome::NotNewer},
+            ServerCase{"two_fields", published("1.1"), Outcome::NotNewer},
+            ServerCase{"release_not_a_number", published("1.1.x"), Outcome::Newer},
+            ServerCase{"one_field", published("2"), Outcome::Newer},
+            ServerCase{"between_line_breaks", published("\n1.2.0.5\n"), Outcome::Newer},
+            ServerCase{"empty_element", published(""), Outcome::Newer},
+            ServerCase{"html_page", okReply("<html><body><h1>Welcome</h1></body></html>"), Outcome::Newer},
+            ServerCase{"empty_body", okReply(""), Outcome::NotNewer},
+            ServerCase{"not_found", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", Outcome::Failure,
+                       "404 Not Found"},
+            ServerCase{"redirect",
+                       "HTTP/1.1 302 Found\r\nLocation: http://www.ferrowind.com/pad/new.xml\r\n"
+                       "Content-Length: 0\r\n\r\n",
+                       Outcome::Failure, "302 Found"},
+            ServerCase{"success_with_location",
+                       "HTTP/1.1 200 OK\r\nLocation: /elsewhere\r\nContent-Length: 24\r\n\r\n"
+                       "<Program_Version>2</Prog",
+                       Outcome::Failure, "200 OK"},
+            ServerCase{"chunked",
+                       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                       "9\r\n<Program_\r\n1A\r\nVersion>1.2.0.0</Program_V\r\n7\r\nersion>\r\n0\r\n\r\n",
+                       Outcome::Newer},
+            ServerCase{"ends_by_closing", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + kLongBody, Outcome::Newer},
+            ServerCase{"never_answers", "", Outcome::Failure, "", LoopbackHttpServer::Behaviour::Silent},
+            ServerCase{"refused", "", Outcome::Failure, "", LoopbackHttpServer::Behaviour::Answer, true}),
+        ::testing::Bool()),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).what) + (std::get<1>(info.param) ? "_from_menu" : "_at_start");
     });

@@ -8,9 +8,14 @@ namespace pelmorra::version_resource {
 namespace {
 
 constexpr StringValue kProgramStrings[] = {
-    {"FileVersion", "1.1.0.26"},   {"CompanyName", "Ferrowind Software"}, {"FileDescription", ""},
-    {"InternalName", "Pelmorra"},  {"OriginalFilename", "Pelmorra.exe"},  {"ProductName", "Pelmorra"},
-    {"ProductVersion", "1.0.0.0"}, {"Comments", ""},
+    {"FileVersion", "1.1.0.26"},
+    {"CompanyName", "Ferrowind Software"},
+    {"FileDescription", ""},
+    {"InternalName", "Pelmorra"},
+    {"OriginalFilename", "Pelmorra.exe"},
+    {"ProductName", "Pelmorra"},
+    {"ProductVersion", "1.0.0.0"},
+    {"Comments", ""},
 };
 
 Values programValues()
@@ -44,23 +49,23 @@ std::string utf16Key(const std::vector<std::uint8_t>& b, std::size_t at)
 TEST(VersionBlockLayout, RootNodeAndFixedInfoLieWhereWindowsLooks)
 {
     const std::vector<std::uint8_t> b = encodeToVector(programValues());
-    EXPECT_EQ(u16(b, 0), b.size());              // wLength covers the whole block
-    EXPECT_EQ(u16(b, 2), 52);                    // wValueLength: VS_FIXEDFILEINFO
-    EXPECT_EQ(u16(b, 4), 0);                     // binary
+    EXPECT_EQ(u16(b, 0), b.size()); // wLength covers the whole block
+    EXPECT_EQ(u16(b, 2), 52);       // wValueLength: VS_FIXEDFILEINFO
+    EXPECT_EQ(u16(b, 4), 0);        // binary
     EXPECT_EQ(utf16Key(b, 6), "VS_VERSION_INFO");
     // The key ends at 38; the value starts on the next 4-byte boundary.
     EXPECT_EQ(u32(b, 40), 0xFEEF04BDu);
     EXPECT_EQ(u32(b, 44), 0x00010000u);
-    EXPECT_EQ(u32(b, 48), 0x00010001u);          // file version 1.1
-    EXPECT_EQ(u32(b, 52), 0x0000001Au);          //              0.26
-    EXPECT_EQ(u32(b, 56), 0x00010000u);          // product version 1.0
-    EXPECT_EQ(u32(b, 60), 0x00000000u);          //                 0.0
-    EXPECT_EQ(u32(b, 64), 0x3Fu);                // flags mask
-    EXPECT_EQ(u32(b, 68), 0u);                   // flags
-    EXPECT_EQ(u32(b, 72), 4u);                   // 32-bit Windows
-    EXPECT_EQ(u32(b, 76), 1u);                   // application
+    EXPECT_EQ(u32(b, 48), 0x00010001u); // file version 1.1
+    EXPECT_EQ(u32(b, 52), 0x0000001Au); //              0.26
+    EXPECT_EQ(u32(b, 56), 0x00010000u); // product version 1.0
+    EXPECT_EQ(u32(b, 60), 0x00000000u); //                 0.0
+    EXPECT_EQ(u32(b, 64), 0x3Fu);       // flags mask
+    EXPECT_EQ(u32(b, 68), 0u);          // flags
+    EXPECT_EQ(u32(b, 72), 4u);          // 32-bit Windows
+    EXPECT_EQ(u32(b, 76), 1u);          // application
     EXPECT_EQ(utf16Key(b, 92 + 6), "StringFileInfo");
-    const std::size_t table = 92 + 36;           // StringFileInfo's header and key, aligned
+    const std::size_t table = 92 + 36; // StringFileInfo's header and key, aligned
     EXPECT_EQ(utf16Key(b, table + 6), "040904E4");
 }
 
