@@ -11,6 +11,7 @@
 #include "installation/Discovery.h"
 #include "installation/FurtherPlaces.h"
 #include "installation/InstallationView.h"
+#include "installation/SettingsRecord.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "platform/WinePrefix.h"
@@ -79,26 +80,10 @@ void makePrefix(const std::string& prefix, const std::string& machineExtra)
     test::writeFile(prefix + "/user.reg", registryText(kUserRegBytes, {}));
 }
 
-class Window : public InstallationView {
+class Window : public SettingsRecord, public InstallationView {
 public:
-    std::string gameFolderText() const override { return folder_; }
-    void setGameFolderText(const std::string& text) override { folder_ = text; }
-    std::string destinationText() const override { return {}; }
-    void setDestinationText(const std::string&) override {}
-    GameEdition edition() const override { return edition_; }
-    void setEdition(int index) override { edition_ = index; }
-    int conversionMode() const override { return 0; }
-    void setConversionMode(int) override {}
-    bool renameChecked() const override { return false; }
-    void setRenameChecked(bool) override {}
-    bool autoUpdateChecked() const override { return false; }
-    void setAutoUpdateChecked(bool) override {}
     void refreshEditionDisplay() override {}
     void setInstallationChoosable(bool) override {}
-
-private:
-    std::string folder_;
-    GameEdition edition_ = 0;
 };
 
 // Notes the processor time of the first question and answers No to every one.

@@ -3,7 +3,6 @@
 
 #include "commandline/Options.h"
 #include "commandline/Output.h"
-#include "commandline/SettingsRecord.h"
 #include "conversion/BmpToJpg.h"
 #include "conversion/ConversionRun.h"
 #include "conversion/RunReport.h"
@@ -11,6 +10,7 @@
 #include "conversion/ScreenShotComplete.h"
 #include "conversion/ScreenShotWatch.h"
 #include "installation/Discovery.h"
+#include "installation/InstallationView.h"
 #include "installation/Settings.h"
 #include "installation/StartupSequence.h"
 #include "platform/ExecutablePath.h"
@@ -32,6 +32,13 @@
 namespace pelmorra {
 
 namespace {
+
+// The settings of a run without a window: what the window would show of them is not shown.
+class CommandLineSettings final : public RecordHost, public InstallationView {
+public:
+    void refreshEditionDisplay() override {}
+    void setInstallationChoosable(bool) override {}
+};
 
 constexpr int kAllHandled = 0;
 constexpr int kSomeFailed = 1;
@@ -55,7 +62,7 @@ std::string fileLine(const std::string& source, const ScreenShotOutcome& outcome
     return line;
 }
 
-void applyOverrides(const CommandLineOptions& options, SettingsRecord& settings)
+void applyOverrides(const CommandLineOptions& options, RecordHost& settings)
 {
     if (options.gameFolder)
         settings.gameFolder = paths::withTrailingSeparator(*options.gameFolder);
@@ -139,7 +146,7 @@ struct CommandLineRun {
 // Converts the listed screenshots one by one, stopping between files when asked to. A run before
 // a watch leaves a file that is still being written to the watch, which converts it once it is
 // complete: such a file is neither listed nor failed.
-CommandLineRun convertAll(SettingsRecord& settings, TBmpToJpeg& converter, CommandLineOutput& output,
+CommandLineRun convertAll(RecordHost& settings, TBmpToJpeg& converter, CommandLineOutput& output,
                           const StopSignals& stop, bool watching, const std::vector<std::string>& given)
 {
     std::vector<std::string> files = given.empty() ? ListScreenShots(settings) : ListGivenFiles(given, settings);
@@ -178,7 +185,7 @@ std::string stoppedText(const CommandLineRun& run)
 // Handles each new screenshot until a stop is requested or the folder goes.
 // The watch's count as its last line; screenshots left in the folder (written while the watch
 // stopped, or still incomplete) are counted, with the command that converts them.
-std::string watchEndText(const ScreenShotWatch& watch, SettingsRecord& settings, const std::string& programName)
+std::string watchEndText(const ScreenShotWatch& watch, RecordHost& settings, const std::string& programName)
 {
     std::size_t waiting = 0;
     for (const std::string& file : ListScreenShots(settings))
@@ -190,8 +197,8 @@ std::string watchEndText(const ScreenShotWatch& watch, SettingsRecord& settings,
            " still waiting: " + programName + " --convert converts them.";
 }
 
-int watchUntilStopped(ScreenShotWatch& watch, CommandLineOutput& output, const StopSignals& stop,
-                      SettingsRecord& settings, const std::string& programName)
+int watchUntilStopped(ScreenShotWatch& watch, CommandLineOutput& output, const StopSignals& stop, RecordHost& settings,
+                      const std::string& programName)
 {
     output.line(watch.statusText());
     while (!stop.requested()) {
@@ -213,7 +220,7 @@ int watchUntilStopped(ScreenShotWatch& watch, CommandLineOutput& output, const S
 
 int convert(const CommandLineOptions& options, const std::string& executablePath, const std::string& programName)
 {
-    SettingsRecord settings;
+    CommandLineSettings settings;
     LoadSettingsWithoutQuestions(settings, DrivePaths(defaultWinePrefix()), executablePath);
     applyOverrides(options, settings);
 

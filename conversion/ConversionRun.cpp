@@ -23,9 +23,9 @@ std::string ProgressText(std::size_t fileNumber, std::size_t count)
 void RemoveAbandonedFiles(const ConversionHost& host)
 {
     const std::string gameFolder = paths::withTrailingSeparator(host.gameFolderText());
-    for (const std::string& mask : screenshotMasksFor(host.gameEdition()))
+    for (const std::string& mask : screenshotMasksFor(host.edition()))
         fs::removeAbandonedFiles(paths::folderPart(gameFolder + mask));
-    const std::string destination = paths::withTrailingSeparator(host.destinationFolderText());
+    const std::string destination = paths::withTrailingSeparator(host.destinationText());
     if (destination != std::string(1, paths::kSeparator)) // nothing chosen
         fs::removeAbandonedFiles(destination);
 }
@@ -34,10 +34,10 @@ std::vector<std::string> ListScreenShots(ConversionHost& host)
 {
     const std::string gameFolder = paths::withTrailingSeparator(host.gameFolderText());
     host.setGameFolderText(gameFolder);
-    host.setDestinationFolderText(paths::withTrailingSeparator(host.destinationFolderText()));
+    host.setDestinationText(paths::withTrailingSeparator(host.destinationText()));
     RemoveAbandonedFiles(host);
     std::vector<std::string> files;
-    for (const std::string& mask : screenshotMasksFor(host.gameEdition())) {
+    for (const std::string& mask : screenshotMasksFor(host.edition())) {
         std::vector<std::string> listed = ListFiles(gameFolder + mask);
         files.insert(files.end(), listed.begin(), listed.end());
     }
@@ -117,7 +117,7 @@ ScreenShotOutcome HandleScreenShot(const ConversionHost& host, TBmpToJpeg& conve
         outcome.target = freeName(jpegTarget(host, source, option, choices.format));
         guarded(outcome, source, [&] {
             convertInto(converter, source, outcome, choices);
-            if (host.renameWithTimestamp())
+            if (host.renameChecked())
                 renameAfterTimestamp(source, outcome, choices.stamp);
         });
     }

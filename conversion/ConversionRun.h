@@ -2,6 +2,8 @@
 
 #include "conversion/RunReport.h"
 #include "installation/ConversionChoices.h"
+#include "installation/SettingsRecord.h"
+#include "installation/SettingsView.h"
 #include "platform/FileSystem.h"
 
 #include <functional>
@@ -14,28 +16,32 @@ namespace pelmorra {
 class TBmpToJpeg;
 class ConversionWorkers;
 
-// What the conversion run reads from and writes to the main window. The window implements it
-// over its controls; the option, the rename flag and the destination are asked anew for each
-// file, so a change made while the run processes events applies from the next file on.
-class ConversionHost {
+// The main window as the conversion run sees it: its settings, read anew for each file (the
+// option, the rename flag, the destination and the choices), so that a change made while the run
+// processes events applies from the next file on; and its status bar.
+class ConversionHost : public virtual SettingsView {
 public:
-    virtual ~ConversionHost() = default;
-
-    virtual std::string gameFolderText() const = 0;
-    virtual void setGameFolderText(const std::string& text) = 0;
-    virtual std::string destinationFolderText() const = 0;
-    virtual void setDestinationFolderText(const std::string& text) = 0;
-    virtual int gameEdition() const = 0;
-    virtual int conversionMode() const = 0;
-    virtual bool renameWithTimestamp() const = 0;
-    // The player's choices of format, quality, stamp and originals; asked anew for each file like
-    // the option. A host without them converts as the program always has.
-    virtual ConversionChoices choices() const { return {}; }
-
     // Shows the progress text and lets the window repaint and process pending events.
     virtual void showProgress(const std::string& text) = 0;
     // Shows the final text (RunStatusText of the report); no event processing needed.
     virtual void showStatus(const std::string& text) = 0;
+};
+
+// A ConversionHost over plain fields, whose status bar shows nothing: for the command line, the
+// watch's own thread and tests. Progress texts go to onProgress when it is set.
+class RecordHost : public SettingsRecord, public ConversionHost {
+public:
+    RecordHost() = default;
+    explicit RecordHost(const SettingsView& view) : SettingsRecord(view) {}
+
+    std::function<void(const std::string&)> onProgress;
+
+    void showProgress(const std::string& text) override
+    {
+        if (onProgress)
+            onProgress(text);
+    }
+    void showStatus(const std::string&) override {}
 };
 
 // The whole batch: lists the edition's screenshot bitmaps and converts or moves each of them.

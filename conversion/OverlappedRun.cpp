@@ -69,9 +69,9 @@ RunReport ConvertScreenShots(ConversionHost& host, ConversionWorkers& workers)
             addToReport(report, source, outcome);
             continue;
         }
-        workers.submit(
-            {source, freeName(jpegTarget(host, source, option, choices.format), taken), host.renameWithTimestamp(),
-             [&report, source](const ScreenShotOutcome& outcome) { addToReport(report, source, outcome); }, choices});
+        workers.submit({source, freeName(jpegTarget(host, source, option, choices.format), taken), host.renameChecked(),
+                        [&report, source](const ScreenShotOutcome& outcome) { addToReport(report, source, outcome); },
+                        choices});
     }
     workers.finishAll();
     host.showStatus(RunStatusText(report));

@@ -13,7 +13,7 @@ namespace {
 // it gets its separator here too: a target is never glued onto the folder's name.
 std::string destinationFolder(const ConversionHost& host)
 {
-    return paths::withTrailingSeparator(host.destinationFolderText());
+    return paths::withTrailingSeparator(host.destinationText());
 }
 
 bool fileExists(const std::string& path)
@@ -66,7 +66,7 @@ void moveBitmap(const ConversionHost& host, const std::string& source, ScreenSho
 {
     const std::string folder = destinationFolder(host);
     std::string target = folder + paths::namePart(source);
-    if (host.renameWithTimestamp())
+    if (host.renameChecked())
         target = folder + FileTimestampName(source, stamp) + paths::extension(source);
     outcome.target = freeName(target);
     guarded(outcome, source, [&] {

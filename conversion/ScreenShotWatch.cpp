@@ -18,7 +18,7 @@ namespace {
 std::vector<std::string> listingMasks(const ConversionHost& host)
 {
     std::vector<std::string> masks;
-    for (const std::string& mask : screenshotMasksFor(host.gameEdition()))
+    for (const std::string& mask : screenshotMasksFor(host.edition()))
         masks.push_back(paths::withTrailingSeparator(host.gameFolderText()) + mask);
     return masks;
 }
@@ -251,7 +251,7 @@ std::string MissingScreenShotFolderText(const ConversionHost& host)
     if (fs::directoryExists(folder))
         return {};
     std::string text = "The screenshot folder " + folder + " does not exist: check the game folder and the edition";
-    if (const Edition* edition = editionAt(host.gameEdition()))
+    if (const Edition* edition = editionAt(host.edition()))
         text += " (" + std::string(edition->caption) + ")";
     return text + ".";
 }

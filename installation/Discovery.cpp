@@ -77,7 +77,7 @@ std::string FolderOfAssociationCommand(const std::string& command)
     return folder;
 }
 
-bool LocateInstallation(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives)
+bool LocateInstallation(SettingsView& view, ClassesRootRegistry& registry, const DrivePaths& drives)
 {
     const Edition* edition = editionAt(view.edition());
     if (!edition)
@@ -105,8 +105,8 @@ std::string FoundQuestion(GameEdition edition, const std::string& folder)
            " or \"No\" to keep looking?";
 }
 
-void ConfirmInstallation(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives,
-                         Dialogs& dialogs, bool settingsFileExisted, const DiscoveryPlaces& givenPlaces)
+void ConfirmInstallation(SettingsView& view, ClassesRootRegistry& registry, const DrivePaths& drives, Dialogs& dialogs,
+                         bool settingsFileExisted, const DiscoveryPlaces& givenPlaces)
 {
     // One memory for all three editions: each registry file and prefix is read once.
     const DiscoveryPlaces places = WithMemory(givenPlaces);
@@ -148,7 +148,7 @@ void ConfirmInstallation(InstallationView& view, ClassesRootRegistry& registry, 
         view.setConversionMode(0);
 }
 
-bool FindInstallation(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives,
+bool FindInstallation(SettingsView& view, ClassesRootRegistry& registry, const DrivePaths& drives,
                       const DiscoveryPlaces& places)
 {
     if (LocateInstallation(view, registry, drives))
@@ -160,8 +160,8 @@ bool FindInstallation(InstallationView& view, ClassesRootRegistry& registry, con
     return true;
 }
 
-void SearchButtonClick(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives,
-                       Dialogs& dialogs, const DiscoveryPlaces& places)
+void SearchButtonClick(SettingsView& view, ClassesRootRegistry& registry, const DrivePaths& drives, Dialogs& dialogs,
+                       const DiscoveryPlaces& places)
 {
     if (FindInstallation(view, registry, drives, places)) {
         view.setDestinationText(paths::withTrailingSeparator(view.gameFolderText()) + "ScreenShots" +

@@ -29,26 +29,26 @@ std::string FolderOfAssociationCommand(const std::string& command);
 // install folder when the edition's executable exists there. On success writes the game folder text
 // (native path) and returns true; otherwise changes nothing. A registry value of a non-text type
 // throws and the default folder is not tried.
-bool LocateInstallation(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives);
+bool LocateInstallation(SettingsView& view, ClassesRootRegistry& registry, const DrivePaths& drives);
 
 // Start-up check of the stored game folder (a native install that FurtherInstallations finds passes
 // it too, having no Windows executable to check for), then the search over the editions with a question for
 // each folder found, until one is accepted. Within an edition the folder LocateInstallation finds is
 // offered first, then each further installation (FurtherInstallations) not offered yet, in order.
 // When none is accepted, conversion option 0 is selected and the last folder offered stays.
-void ConfirmInstallation(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives,
-                         Dialogs& dialogs, bool settingsFileExisted, const DiscoveryPlaces& places = {});
+void ConfirmInstallation(SettingsView& view, ClassesRootRegistry& registry, const DrivePaths& drives, Dialogs& dialogs,
+                         bool settingsFileExisted, const DiscoveryPlaces& places = {});
 
 // Looks up the selected edition (LocateInstallation), and when that finds nothing takes the first
 // further installation. On success writes the game folder text and returns true.
-bool FindInstallation(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives,
+bool FindInstallation(SettingsView& view, ClassesRootRegistry& registry, const DrivePaths& drives,
                       const DiscoveryPlaces& places = {});
 
 // The Search button: looks up the selected edition, and when that finds nothing takes the first
 // further installation; on success the destination becomes the game folder's ScreenShots
 // sub-folder, otherwise an information box says nothing was found.
-void SearchButtonClick(InstallationView& view, ClassesRootRegistry& registry, const DrivePaths& drives,
-                       Dialogs& dialogs, const DiscoveryPlaces& places = {});
+void SearchButtonClick(SettingsView& view, ClassesRootRegistry& registry, const DrivePaths& drives, Dialogs& dialogs,
+                       const DiscoveryPlaces& places = {});
 
 // The question that offers a folder found for an edition during the start-up search.
 std::string FoundQuestion(GameEdition edition, const std::string& folder);

@@ -153,7 +153,7 @@ void CreateFolder(const std::string& path)
     fs::createDirectories(path);
 }
 
-void LoadSettings(InstallationView& view, Dialogs& dialogs, const std::string& executablePath, const DrivePaths& drives)
+void LoadSettings(SettingsView& view, Dialogs& dialogs, const std::string& executablePath, const DrivePaths& drives)
 {
     const std::string path = SettingsFileLocation(executablePath);
     if (!fs::fileExists(path))
@@ -176,7 +176,7 @@ void LoadSettings(InstallationView& view, Dialogs& dialogs, const std::string& e
     view.setChoices(readChoices(file, section));
 }
 
-void SaveSettings(const InstallationView& view, const std::string& executablePath)
+void SaveSettings(const SettingsView& view, const std::string& executablePath)
 {
     const std::string path = SettingsFileLocation(executablePath);
     // The configuration folder of an installed program may not exist yet; the executable's own
@@ -194,7 +194,7 @@ void SaveSettings(const InstallationView& view, const std::string& executablePat
     writeChoices(file, section, view.choices());
 }
 
-void DestinationExit(InstallationView& view, Dialogs& dialogs)
+void DestinationExit(SettingsView& view, Dialogs& dialogs)
 {
     offerToCreate(view.destinationText(), dialogs, "That Directory Does not exist.  Would you like to create it?");
 }

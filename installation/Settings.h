@@ -35,16 +35,15 @@ std::string DefaultGameFolder(const DrivePaths& drives);
 
 // Reads the settings file into the view when it exists, with the destination folder's creation
 // question. A failure to create the folder from an empty text propagates and ends the loading.
-void LoadSettings(InstallationView& view, Dialogs& dialogs, const std::string& executablePath,
-                  const DrivePaths& drives);
+void LoadSettings(SettingsView& view, Dialogs& dialogs, const std::string& executablePath, const DrivePaths& drives);
 
 // Writes the six keys in their order, then the choices that differ from their defaults or are in the
 // file already; throws pelmorra::Error("Unable to write to <path>") at the
 // first key that cannot be written, later keys are not written.
-void SaveSettings(const InstallationView& view, const std::string& executablePath);
+void SaveSettings(const SettingsView& view, const std::string& executablePath);
 
 // Focus leaves the destination field: offers to create a folder that does not exist.
-void DestinationExit(InstallationView& view, Dialogs& dialogs);
+void DestinationExit(SettingsView& view, Dialogs& dialogs);
 
 // Creates a folder with all missing folders above it; whether that worked is not checked. An empty
 // path throws pelmorra::Error("Unable to create directory").

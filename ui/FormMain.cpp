@@ -73,12 +73,16 @@ public:
 
     std::string gameFolderText() const override { return toStd(form_.EditUTDir->text()); }
     void setGameFolderText(const std::string& text) override { form_.EditUTDir->setText(toQt(text)); }
-    std::string destinationFolderText() const override { return toStd(form_.EditDropDirectory->text()); }
-    void setDestinationFolderText(const std::string& text) override { form_.EditDropDirectory->setText(toQt(text)); }
-    int gameEdition() const override { return form_.RadioGroupVersion->itemIndex(); }
+    std::string destinationText() const override { return toStd(form_.EditDropDirectory->text()); }
+    void setDestinationText(const std::string& text) override { form_.EditDropDirectory->setText(toQt(text)); }
+    GameEdition edition() const override { return form_.RadioGroupVersion->itemIndex(); }
+    void setEdition(int index) override { form_.RadioGroupVersion->setItemIndex(index); }
     int conversionMode() const override { return form_.RadioGroupOption->itemIndex(); }
-    bool renameWithTimestamp() const override { return form_.CheckBoxRename->isChecked(); }
-    // One override serves both: what the conversion reads and what the settings load and save.
+    void setConversionMode(int index) override { form_.RadioGroupOption->setItemIndex(index); }
+    bool renameChecked() const override { return form_.CheckBoxRename->isChecked(); }
+    void setRenameChecked(bool checked) override { form_.CheckBoxRename->setChecked(checked); }
+    bool autoUpdateChecked() const override { return form_.cbxAutoUpdateCheck->isChecked(); }
+    void setAutoUpdateChecked(bool checked) override { form_.cbxAutoUpdateCheck->setChecked(checked); }
     ConversionChoices choices() const override { return form_.Choices; }
     void setChoices(const ConversionChoices& choices) override { form_.Choices = choices; }
 
@@ -89,16 +93,6 @@ public:
         QCoreApplication::processEvents();
     }
     void showStatus(const std::string& text) override { form_.StatusBar1->setText(toQt(text)); }
-
-    std::string destinationText() const override { return destinationFolderText(); }
-    void setDestinationText(const std::string& text) override { setDestinationFolderText(text); }
-    GameEdition edition() const override { return gameEdition(); }
-    void setEdition(int index) override { form_.RadioGroupVersion->setItemIndex(index); }
-    void setConversionMode(int index) override { form_.RadioGroupOption->setItemIndex(index); }
-    bool renameChecked() const override { return renameWithTimestamp(); }
-    void setRenameChecked(bool checked) override { form_.CheckBoxRename->setChecked(checked); }
-    bool autoUpdateChecked() const override { return form_.cbxAutoUpdateCheck->isChecked(); }
-    void setAutoUpdateChecked(bool checked) override { form_.cbxAutoUpdateCheck->setChecked(checked); }
     void refreshEditionDisplay() override { form_.RadioGroupVersionClick(); }
     void setInstallationChoosable(bool choosable) override
     {

@@ -46,7 +46,7 @@ TEST_F(WhileRunning, ChangesMadeWhileAFileIsAnnouncedApplyFromThatFileOn)
             host.rename = true;
             host.destination = root / "Drop"; // typed without its separator
             host.gameFolder = root / "Elsewhere";
-            host.edition = 1;
+            host.editionIndex = 1;
         }
     };
     run();

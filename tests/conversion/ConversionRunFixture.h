@@ -18,26 +18,12 @@ namespace pelmorra::test {
 
 // The window's side of a run: plain fields for the controls, every text the status bar got, and
 // a hook that runs where the window would process its events.
-class FakeHost : public ConversionHost {
+class FakeHost : public SettingsRecord, public ConversionHost {
 public:
-    std::string gameFolder;
-    std::string destination;
-    int edition = 0;
-    int mode = 0;
-    bool rename = false;
-    ConversionChoices conversionChoices;
     std::vector<std::string> progress;
     std::vector<std::string> statuses;
     std::function<void(std::size_t fileNumber)> whileShowingProgress;
 
-    std::string gameFolderText() const override { return gameFolder; }
-    void setGameFolderText(const std::string& text) override { gameFolder = text; }
-    std::string destinationFolderText() const override { return destination; }
-    void setDestinationFolderText(const std::string& text) override { destination = text; }
-    int gameEdition() const override { return edition; }
-    int conversionMode() const override { return mode; }
-    bool renameWithTimestamp() const override { return rename; }
-    ConversionChoices choices() const override { return conversionChoices; }
     void showProgress(const std::string& text) override
     {
         progress.push_back(text);

@@ -69,7 +69,7 @@ TEST_P(PngFolders, UtEditionAlsoListsTheScreenshotsFolderBelowSystem)
     test::makeFolder(system + "Screenshots");
     pngShot(system + "Shot00001.png");
     pngShot(system + "Screenshots/Shot00002.png");
-    host.edition = GetParam();
+    host.editionIndex = GetParam();
 
     run();
 

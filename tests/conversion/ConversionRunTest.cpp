@@ -129,7 +129,7 @@ TEST_P(EditionFolders, ListTheEditionsFolderInAnyLetterCase)
     screenshot(shots() + "SHOT00001.BMP");
     screenshot(root / "UT2004/System/Shot00002.Bmp");
     host.gameFolder = root / "ut2004";
-    host.edition = GetParam();
+    host.editionIndex = GetParam();
 
     run();
 
