@@ -398,8 +398,8 @@ void measureRun(Group& group, const stdfs::path& gameFolder, int count, unsigned
     for (int run = 0; run < runs; ++run) {
         group.bareMegapixelsPerSecond = std::max(group.bareMegapixelsPerSecond, bareMegapixelsPerSecond(group, rounds));
         keepFaster(fastestOne, timeRun(group, gameFolder, count, pixels, [](BenchHost& host) {
-                       TBmpToJpeg converter;
-                       ConvertScreenShots(host, converter);
+                       ConversionWorkers one(1); // one file after the other
+                       ConvertScreenShots(host, one);
                    }));
         keepFaster(fastestOverlapped, timeRun(group, gameFolder, count, pixels, [&](BenchHost& host) {
                        ConversionWorkers pool(workers);

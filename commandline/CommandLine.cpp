@@ -3,7 +3,7 @@
 
 #include "commandline/Options.h"
 #include "commandline/Output.h"
-#include "conversion/BmpToJpg.h"
+#include "conversion/ConversionWorkers.h"
 #include "conversion/ConversionRun.h"
 #include "conversion/RunReport.h"
 #include "conversion/RunSteps.h"
@@ -143,32 +143,32 @@ struct CommandLineRun {
     std::size_t left = 0;
 };
 
-// Converts the listed screenshots one by one, stopping between files when asked to. A run before
-// a watch leaves a file that is still being written to the watch, which converts it once it is
-// complete: such a file is neither listed nor failed.
-CommandLineRun convertAll(RecordHost& settings, TBmpToJpeg& converter, CommandLineOutput& output,
+// Converts the listed screenshots through the engine, stopping between files when asked to. A
+// run before a watch leaves a file that is still being written to the watch, which converts it
+// once it is complete: such a file is neither listed nor failed.
+CommandLineRun convertAll(RecordHost& settings, ConversionWorkers& workers, CommandLineOutput& output,
                           const StopSignals& stop, bool watching, const std::vector<std::string>& given)
 {
     std::vector<std::string> files = given.empty() ? ListScreenShots(settings) : ListGivenFiles(given, settings);
     if (watching)
         std::erase_if(files, [](const std::string& file) { return !ScreenShotFileComplete(file); });
-    CommandLineRun run;
-    RunReport& report = run.report;
-    report.listed = files.size();
     OutcomePrinter printer(output);
-    std::size_t k = 0;
-    for (; k < files.size() && !stop.requested(); ++k) {
-        output.progress(k + 1, files.size(), paths::namePart(files[k]));
-        const ScreenShotOutcome outcome = given.empty() ? HandleScreenShot(settings, converter, files[k])
-                                                        : HandleGivenFile(settings, converter, files[k]);
-        runsteps::addToReport(report, files[k], outcome);
-        printer.print(files[k], outcome);
-    }
-    run.left = files.size() - k;
+    FileBatch batch;
+    batch.named = !given.empty();
+    batch.progress = [&output](std::size_t fileNumber, std::size_t count, const std::string& source) {
+        output.progress(fileNumber, count, paths::namePart(source));
+    };
+    batch.stopBefore = [&stop] { return stop.requested(); };
+    batch.finished = [&printer](const std::string& source, const ScreenShotOutcome& outcome) {
+        printer.print(source, outcome);
+    };
+    CommandLineRun run;
+    run.report = ConvertFiles(settings, workers, files, batch);
+    run.left = run.report.left;
     output.endProgress();
     printer.finish();
-    output.line(RunStatusText(report));
-    if (report.listed == 0 && !watching && given.empty()) {
+    output.line(RunStatusText(run.report));
+    if (run.report.listed == 0 && !watching && given.empty()) {
         if (const std::string missing = MissingScreenShotFolderText(settings); !missing.empty())
             output.errorLine(missing);
     }
@@ -201,18 +201,19 @@ int watchUntilStopped(ScreenShotWatch& watch, CommandLineOutput& output, const S
                       const std::string& programName)
 {
     output.line(watch.statusText());
-    while (!stop.requested()) {
-        // An incomplete file that stops changing is due to be reported even when no event comes.
-        const auto next = watch.nextCheckIn();
-        WaitUntilReadable({watch.handle(), stop.handle()}, next ? static_cast<int>(next->count()) + 1 : -1);
+    WatchLoop loop;
+    loop.wakeHandle = stop.handle();
+    loop.stopped = [&stop] { return stop.requested(); };
+    loop.handled = [&output](const std::vector<ScreenShotWatch::Handled>& handled) {
         OutcomePrinter printer(output);
-        for (const auto& file : watch.handleEvents([&] { return stop.requested(); }))
+        for (const auto& file : handled)
             printer.print(file.source, file.outcome);
         printer.finish();
-        if (watch.folderGone()) {
-            printError(WatchGoneText(watch.folder()));
-            return kBadUsage;
-        }
+    };
+    WatchUntilStopped(watch, loop);
+    if (watch.folderGone()) {
+        printError(WatchGoneText(watch.folder()));
+        return kBadUsage;
     }
     output.line(watchEndText(watch, settings, programName));
     return watch.failed() > 0 ? kSomeFailed : kAllHandled;
@@ -227,9 +228,9 @@ int convert(const CommandLineOptions& options, const std::string& executablePath
     if (!options.paths.empty()) {
         // Files and folders given: exactly those, whatever the game folder.
         StopSignals stop;
-        TBmpToJpeg converter;
+        ConversionWorkers workers;
         CommandLineOutput output(stdout, StandardOutputIsTerminal(), TerminalColumns());
-        const CommandLineRun run = convertAll(settings, converter, output, stop, false, options.paths);
+        const CommandLineRun run = convertAll(settings, workers, output, stop, false, options.paths);
         if (run.left > 0) {
             printError(stoppedText(run));
             return kStoppedEarly;
@@ -256,7 +257,7 @@ int convert(const CommandLineOptions& options, const std::string& executablePath
     }
 
     StopSignals stop;
-    TBmpToJpeg converter;
+    ConversionWorkers workers;
     CommandLineOutput output(stdout, StandardOutputIsTerminal(), TerminalColumns());
 
     // Watching starts before the listing, so a shot written during the run is not missed; the
@@ -264,14 +265,14 @@ int convert(const CommandLineOptions& options, const std::string& executablePath
     std::unique_ptr<ScreenShotWatch> watch;
     if (options.watch) {
         try {
-            watch = std::make_unique<ScreenShotWatch>(settings, converter);
+            watch = std::make_unique<ScreenShotWatch>(settings, workers);
         } catch (const std::exception& error) {
             printError(error.what());
             return kBadUsage;
         }
     }
 
-    const CommandLineRun run = convertAll(settings, converter, output, stop, watch != nullptr, {});
+    const CommandLineRun run = convertAll(settings, workers, output, stop, watch != nullptr, {});
     int status = run.report.failures.empty() ? kAllHandled : kSomeFailed;
     if (run.left > 0) {
         printError(stoppedText(run));

@@ -33,6 +33,7 @@ void CommandLineOutput::clearBar()
 
 void CommandLineOutput::progress(std::size_t fileNumber, std::size_t count, const std::string& name)
 {
+    std::lock_guard lock(mutex_);
     if (!terminal_)
         return;
     clearBar();
@@ -43,6 +44,7 @@ void CommandLineOutput::progress(std::size_t fileNumber, std::size_t count, cons
 
 void CommandLineOutput::line(const std::string& text)
 {
+    std::lock_guard lock(mutex_);
     const std::string bar = bar_;
     clearBar();
     std::fputs((text + "\n").c_str(), out_);
@@ -55,6 +57,7 @@ void CommandLineOutput::line(const std::string& text)
 
 void CommandLineOutput::errorLine(const std::string& text)
 {
+    std::lock_guard lock(mutex_);
     const std::string bar = bar_;
     clearBar();
     std::fflush(out_);
@@ -69,6 +72,7 @@ void CommandLineOutput::errorLine(const std::string& text)
 
 void CommandLineOutput::endProgress()
 {
+    std::lock_guard lock(mutex_);
     clearBar();
     std::fflush(out_);
 }

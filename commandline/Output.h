@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace pelmorra {
@@ -9,7 +10,8 @@ namespace pelmorra {
 // What the command line prints: one line per file handled and the counts on the standard output,
 // one per failure on the error output. On a
 // terminal the progress of a run is a bar on one line that the file lines scroll above;
-// otherwise there are only the plain lines, for logs and scripts.
+// otherwise there are only the plain lines, for logs and scripts. The engine's threads print the
+// file lines while the run's thread draws the bar: one line at a time.
 class CommandLineOutput {
 public:
     CommandLineOutput(std::FILE* out, bool terminal, int columns, std::FILE* errors = stderr);
@@ -30,6 +32,7 @@ private:
     std::FILE* errors_;
     bool terminal_;
     int columns_;
+    std::mutex mutex_;
     std::string bar_; // the bar as drawn now; empty when none
 };
 

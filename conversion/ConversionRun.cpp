@@ -1,13 +1,10 @@
-// The conversion run: every screenshot of the edition (bitmaps, then PNGs), converted or moved one by one.
+// What a conversion run lists: every screenshot of the edition (bitmaps, then PNGs), or the files given.
 #include "conversion/ConversionRun.h"
 
-#include "conversion/BmpToJpg.h"
 #include "conversion/RunSteps.h"
 #include "installation/Editions.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
-
-#include <cerrno>
 
 #include <algorithm>
 
@@ -70,64 +67,6 @@ std::vector<std::string> ListGivenFiles(const std::vector<std::string>& paths, c
         std::for_each(pictures.begin(), pictures.end(), add);
     }
     return files;
-}
-
-namespace {
-RunReport convertFiles(ConversionHost& host, TBmpToJpeg& converter, const std::vector<std::string>& files, bool named)
-{
-    RunReport report;
-    report.listed = files.size();
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        // The window processes its events here: option, rename box and destination may change.
-        host.showProgress(ProgressText(k + 1, files.size()));
-        addToReport(report, files[k],
-                    named ? HandleGivenFile(host, converter, files[k]) : HandleScreenShot(host, converter, files[k]));
-    }
-    host.showStatus(RunStatusText(report));
-    return report;
-}
-} // namespace
-
-RunReport ConvertGivenFiles(ConversionHost& host, TBmpToJpeg& converter, const std::vector<std::string>& files)
-{
-    return convertFiles(host, converter, files, true);
-}
-
-ScreenShotOutcome HandleGivenFile(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source)
-{
-    if (fs::entryExists(source))
-        return HandleScreenShot(host, converter, source);
-    ScreenShotOutcome outcome;
-    outcome.failed = true;
-    outcome.reason = "Cannot open \"" + source + "\": " + fs::systemErrorText(ENOENT);
-    return outcome;
-}
-
-ScreenShotOutcome HandleScreenShot(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source)
-{
-    ScreenShotOutcome outcome;
-    const int option = host.conversionMode();
-    const ConversionChoices choices = host.choices();
-    outcome.moved = option == kMoveBitmap;
-    if (outcome.moved) {
-        moveBitmap(host, source, outcome, choices.stamp);
-    } else if (alreadyInFormat(source, option, choices.format)) {
-        leaveInFormat(source, outcome);
-    } else {
-        outcome.target = freeName(jpegTarget(host, source, option, choices.format));
-        guarded(outcome, source, [&] {
-            convertInto(converter, source, outcome, choices);
-            if (host.renameChecked())
-                renameAfterTimestamp(source, outcome, choices.stamp);
-        });
-    }
-    deleteWhenDone(source, outcome, choices.originals);
-    return outcome;
-}
-
-RunReport ConvertScreenShots(ConversionHost& host, TBmpToJpeg& converter)
-{
-    return convertFiles(host, converter, ListScreenShots(host), false);
 }
 
 } // namespace pelmorra

@@ -13,8 +13,8 @@
 
 namespace pelmorra {
 
-class TBmpToJpeg;
 class ConversionWorkers;
+struct ScreenShotOutcome;
 
 // The main window as the conversion run sees it: its settings, read anew for each file (the
 // option, the rename flag, the destination and the choices), so that a change made while the run
@@ -44,15 +44,38 @@ public:
     void showStatus(const std::string&) override {}
 };
 
-// The whole batch: lists the edition's screenshot bitmaps and converts or moves each of them.
-// No failure of a single file stops the run; each one is kept in the report it returns, and the
-// final status text says how many files failed.
-RunReport ConvertScreenShots(ConversionHost& host, TBmpToJpeg& converter);
+// How a batch of files goes through the conversion engine (ConvertFiles).
+struct FileBatch {
+    // Files the player named: one that does not exist fails, where a listed screenshot that is
+    // gone by its turn was taken by another run and counts as handled.
+    bool named = false;
+    // Before each file: by default the host shows "Converting k of m files." (ProgressText); a
+    // watch shows nothing.
+    std::function<void(std::size_t fileNumber, std::size_t count, const std::string& source)> progress;
+    bool showProgress = true;
+    // Asked before each file; when it says so, that file and the rest are left as they are
+    // (counted in the report's `left`), and the files in flight are finished.
+    std::function<bool()> stopBefore;
+    // What became of each file, in the order given; on one of the engine's threads, one file at a
+    // time. What it records may be read once ConvertFiles has returned.
+    std::function<void(const std::string& source, const ScreenShotOutcome&)> finished;
+};
 
-// The same batch with the same results (names, bytes, texts, what is deleted, the report), its
-// files overlapped: this thread shows the progress and names every file in listing order, the
-// workers read and encode several shots at once and finish each in listing order while the next
-// ones are encoded. Returns when every file's work has ended.
+// The conversion engine, which every conversion of the program goes through: the window's run,
+// files dropped onto it, the folder watch and the command line. For each file, in the order
+// given, this thread shows the progress, reads the host's option, rename flag, choices and
+// destination, and decides the file's name; the workers read and encode several shots at once
+// and finish each in that order (rename after its time, flush, delete the source) while the next
+// ones are encoded. With one worker the files are handled one after the other, with the same
+// results. No failure of a single file stops the batch; each one is kept in the report. Returns
+// when every file's work has ended; shows no final text.
+RunReport ConvertFiles(ConversionHost& host, ConversionWorkers& workers, const std::vector<std::string>& files,
+                       const FileBatch& batch = {});
+
+// The whole run of Go: lists the edition's screenshots and converts or moves each of them
+// through the engine, then shows the final text (RunStatusText). A run started while another
+// one processes its events lets that run's files in flight finish first, so it lists and names
+// against the folders as the interrupted run has left them so far.
 RunReport ConvertScreenShots(ConversionHost& host, ConversionWorkers& workers);
 
 // The start of a run: appends the separator to both folder texts (written back to the host),
@@ -67,9 +90,9 @@ std::vector<std::string> ListScreenShots(ConversionHost& host);
 // chosen format are left out of a folder's as a listing leaves them out.
 std::vector<std::string> ListGivenFiles(const std::vector<std::string>& paths, const ConversionHost& host);
 
-// Converts or moves the given files one by one, as a run does with the screenshots it lists
-// (HandleGivenFile).
-RunReport ConvertGivenFiles(ConversionHost& host, TBmpToJpeg& converter, const std::vector<std::string>& files);
+// Converts or moves the given files as a run does with the screenshots it lists (FileBatch::named),
+// then shows the final text.
+RunReport ConvertGivenFiles(ConversionHost& host, ConversionWorkers& workers, const std::vector<std::string>& files);
 
 // Removes the temporary files that a run or watch of this program, ended abruptly, left in the
 // screenshot folders and the destination folder (never one that is still being written).
@@ -90,18 +113,6 @@ struct ScreenShotOutcome {
     std::shared_ptr<const fs::HeldFile> written;
     std::shared_ptr<const fs::HeldFile> read;
 };
-
-// Handles one listed file exactly as the run does: reads the host's option, rename flag, choices
-// and destination now, converts or moves the file under a name that overwrites nothing (a name that
-// another program takes meanwhile gives way to the next free one), and deletes the source only
-// when nothing failed, the JPEG written is at its target and the bitmap read is still there;
-// the JPEG is flushed to the disk before the source is deleted. The run, the folder
-// watch and the command line all go through here; the overlapped run takes the same steps.
-ScreenShotOutcome HandleScreenShot(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source);
-
-// HandleScreenShot for a file the player named: one that does not exist fails, where a listed
-// screenshot that is gone by its turn was taken by another run and counts as handled.
-ScreenShotOutcome HandleGivenFile(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source);
 
 // "Converting k of m files."; the final text is RunStatusText of the run's report.
 std::string ProgressText(std::size_t fileNumber, std::size_t count);

@@ -25,6 +25,7 @@ struct RunReport {
     std::size_t handled = 0;          // files handled completely
     std::vector<RunFailure> failures; // in the order the files were handled
     std::vector<RunFailure> kept;     // handled files whose bitmap could not be deleted, and why
+    std::size_t left = 0;             // listed files a stop left as they were, not counted above
 };
 
 // The text the status bar shows after a run: "Converted m of m files." when no file failed;

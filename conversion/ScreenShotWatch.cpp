@@ -1,12 +1,14 @@
 // The folder watch: new screenshots handled one by one as the game finishes them.
 #include "conversion/ScreenShotWatch.h"
 
+#include "conversion/ConversionWorkers.h"
 #include "conversion/RunSteps.h"
 #include "conversion/ScreenShotComplete.h"
 #include "installation/Editions.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderWatch.h"
 #include "platform/Paths.h"
+#include "platform/StopSignals.h"
 
 #include <algorithm>
 
@@ -35,8 +37,8 @@ std::string ScreenShotWatch::folderFor(const ConversionHost& host)
     return folderOf(listingMasks(host).front());
 }
 
-ScreenShotWatch::ScreenShotWatch(const ConversionHost& host, TBmpToJpeg& converter, Clock clock)
-    : host_(host), converter_(converter), folder_(folderFor(host)), clock_(std::move(clock))
+ScreenShotWatch::ScreenShotWatch(ConversionHost& host, ConversionWorkers& workers, Clock clock)
+    : host_(host), workers_(workers), folder_(folderFor(host)), clock_(std::move(clock))
 {
     std::vector<std::string> folders;
     for (const std::string& mask : listingMasks(host)) {
@@ -115,10 +117,8 @@ std::vector<std::string> ScreenShotWatch::candidates(const std::vector<FolderEve
         }
         if (event.kind == FolderEvent::Kind::Overflow || event.kind == FolderEvent::Kind::FolderMade) {
             // Events were lost: every screenshot in the folders is looked at, as a run would.
-            for (const auto& [folder, masks] : patterns_)
-                for (const std::string& mask : masks)
-                    for (const std::string& file : ListFiles(folder + mask))
-                        files.push_back(file);
+            const std::vector<std::string> every = everyScreenShot();
+            files.insert(files.end(), every.begin(), every.end());
             continue;
         }
         if (!isScreenShotName(event.folder, event.name))
@@ -134,15 +134,37 @@ std::vector<std::string> ScreenShotWatch::candidates(const std::vector<FolderEve
 
 std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleEvents(const std::function<bool()>& stopBefore)
 {
-    std::vector<Handled> handled;
-    std::vector<std::string> files = candidates(watch_->takeEvents());
+    return handleFiles(candidates(watch_->takeEvents()), stopBefore);
+}
+
+std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleExisting(const std::function<bool()>& stopBefore)
+{
+    return handleFiles(everyScreenShot(), stopBefore);
+}
+
+std::vector<std::string> ScreenShotWatch::everyScreenShot() const
+{
+    std::vector<std::string> files;
+    for (const auto& [folder, masks] : patterns_)
+        for (const std::string& mask : masks)
+            for (const std::string& file : ListFiles(folder + mask))
+                files.push_back(file);
+    return files;
+}
+
+std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleFiles(std::vector<std::string> files,
+                                                                   const std::function<bool()>& stopBefore)
+{
     // Files left incomplete before are looked at again too: they may be complete now, or have
     // waited long enough to be reported.
     for (const auto& [path, waiting] : incomplete_)
         if (std::find(files.begin(), files.end(), path) == files.end())
             files.push_back(path);
     const auto now = clock_();
+    std::vector<std::string> ready;
     for (const std::string& source : files) {
+        if (std::find(ready.begin(), ready.end(), source) != ready.end())
+            continue; // named by two events
         if (!fs::fileExists(source)) {
             forget(source);
             continue; // handled by a run, or moved on
@@ -151,15 +173,25 @@ std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleEvents(const std::f
             noteIncomplete(source, now);
             continue; // not yet all there: its next event decides
         }
-        if (stopBefore && stopBefore())
-            break;
         if (runsteps::alreadyInFormat(source, host_.conversionMode(), host_.choices().format)) {
             forget(source);
             continue; // the run's own result, or a picture it would only copy
         }
-        Handled file{source, HandleScreenShot(host_, converter_, source)};
-        if (file.outcome.skipped)
-            continue; // another watch or run has it: counted there
+        ready.push_back(source);
+    }
+
+    std::vector<Handled> handled;
+    FileBatch batch;
+    batch.showProgress = false;
+    batch.stopBefore = stopBefore;
+    batch.finished = [&handled](const std::string& source, const ScreenShotOutcome& outcome) {
+        handled.push_back({source, outcome});
+    };
+    ConvertFiles(host_, workers_, ready, batch);
+
+    std::erase_if(handled, [](const Handled& file) { return file.outcome.skipped; }); // counted by the other run
+    for (const Handled& file : handled) {
+        const std::string& source = file.source;
         // A file reported incomplete before is counted once: as what became of it now.
         if (const auto waiting = incomplete_.find(source); waiting != incomplete_.end() && waiting->second.reported)
             std::erase_if(report_.failures, [&](const RunFailure& failure) { return failure.path == source; });
@@ -167,7 +199,6 @@ std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleEvents(const std::f
             ++report_.listed;
         incomplete_.erase(source);
         runsteps::addToReport(report_, source, file.outcome);
-        handled.push_back(std::move(file));
     }
     return handled;
 }
@@ -218,6 +249,24 @@ std::optional<std::chrono::milliseconds> ScreenShotWatch::nextCheckIn() const
 std::size_t ScreenShotWatch::incompleteCount() const
 {
     return incomplete_.size();
+}
+
+void WatchUntilStopped(ScreenShotWatch& watch, const WatchLoop& loop)
+{
+    while (!loop.stopped()) {
+        if (loop.resting && loop.resting()) {
+            WaitUntilReadable({loop.wakeHandle});
+            continue;
+        }
+        // An incomplete file that stops changing is due to be reported even when no event comes.
+        const auto next = watch.nextCheckIn();
+        WaitUntilReadable({watch.handle(), loop.wakeHandle}, next ? static_cast<int>(next->count()) + 1 : -1);
+        if (loop.stopped() || (loop.resting && loop.resting()))
+            continue;
+        loop.handled(watch.handleEvents(loop.stopped));
+        if (watch.folderGone())
+            return;
+    }
 }
 
 std::string IncompleteShotText()

@@ -17,7 +17,7 @@ namespace pelmorra {
 
 class FolderWatch;
 struct FolderEvent;
-class TBmpToJpeg;
+class ConversionWorkers;
 
 // Converts each new screenshot as soon as the game has finished writing it. It watches the
 // screenshot folders of the host's game folder and edition (the folders and masks of the run's
@@ -31,7 +31,7 @@ public:
     // yet is waited for (its game folder is watched until it appears). Throws pelmorra::Error when
     // the game folder does not exist or a folder cannot be watched.
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
-    ScreenShotWatch(const ConversionHost& host, TBmpToJpeg& converter, Clock clock = std::chrono::steady_clock::now);
+    ScreenShotWatch(ConversionHost& host, ConversionWorkers& workers, Clock clock = std::chrono::steady_clock::now);
 
     // A file that holds less than its header promises and has not changed for this long (a game
     // that crashed, a full disk) is counted and listed as incomplete and kept; it is still
@@ -56,6 +56,9 @@ public:
     // one; stops before the next file when stopBefore says so. Returns what became of each file
     // handled.
     std::vector<Handled> handleEvents(const std::function<bool()>& stopBefore = {});
+    // Handles the screenshots in the watched folders now, as a run would: what was there before
+    // the watch began (and still is, complete).
+    std::vector<Handled> handleExisting(const std::function<bool()>& stopBefore = {});
     // When handleEvents should be called again although no event came: an incomplete file is due
     // to be reported then. Nothing when no file waits for that.
     std::optional<std::chrono::milliseconds> nextCheckIn() const;
@@ -78,6 +81,9 @@ public:
 private:
     // The screenshots the events name, in their order; every one in the folders after an overflow.
     std::vector<std::string> candidates(const std::vector<FolderEvent>& events);
+    // Handles the complete ones of these files (and the incomplete ones waited for) through the engine.
+    std::vector<Handled> handleFiles(std::vector<std::string> files, const std::function<bool()>& stopBefore);
+    std::vector<std::string> everyScreenShot() const;
     // Watches the screenshot folder when it exists, else the deepest folder on its way for new folders.
     void waitForFolder();
     void noteIncomplete(const std::string& source, std::chrono::steady_clock::time_point now);
@@ -90,8 +96,8 @@ private:
     };
     bool isScreenShotName(const std::string& folder, const std::string& name) const;
 
-    const ConversionHost& host_;
-    TBmpToJpeg& converter_;
+    ConversionHost& host_;
+    ConversionWorkers& workers_;
     std::string folder_;
     std::map<std::string, std::vector<std::string>> patterns_; // watched folder -> name masks
     std::unique_ptr<FolderWatch> watch_;
@@ -102,6 +108,19 @@ private:
     Clock clock_;
     std::map<std::string, Incomplete> incomplete_;
 };
+
+// The watch's loop, for the command line and the window's watch thread alike: waits for the
+// watch's events (or for an incomplete file to be due, or for `wakeHandle` to become readable)
+// and hands what became of each batch of files to `handled`, until `stopped` says so (asked after
+// every wake and before each file) or the watched folder goes. While `resting` says so, it waits
+// for the wake handle alone; the events wait in the watch meanwhile.
+struct WatchLoop {
+    int wakeHandle = -1;
+    std::function<bool()> stopped;
+    std::function<bool()> resting;
+    std::function<void(const std::vector<ScreenShotWatch::Handled>&)> handled;
+};
+void WatchUntilStopped(ScreenShotWatch& watch, const WatchLoop& loop);
 
 // What is said of a screenshot that stayed incomplete.
 std::string IncompleteShotText();

@@ -19,6 +19,23 @@ public:
     int handle() const;
 };
 
+// A descriptor that another thread makes readable to wake a thread waiting in WaitUntilReadable.
+class WakeUpHandle {
+public:
+    WakeUpHandle();
+    ~WakeUpHandle();
+    WakeUpHandle(const WakeUpHandle&) = delete;
+    WakeUpHandle& operator=(const WakeUpHandle&) = delete;
+
+    int handle() const { return handle_; }
+    // Makes the handle readable until clear is called; any thread may call it.
+    void wake();
+    void clear();
+
+private:
+    int handle_;
+};
+
 // Blocks until one of the descriptors is readable, a signal interrupts the wait, or the timeout
 // (milliseconds; negative waits without limit) has passed. True when one is readable.
 bool WaitUntilReadable(std::initializer_list<int> handles, int timeoutMilliseconds = -1);

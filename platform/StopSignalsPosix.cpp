@@ -3,8 +3,10 @@
 #include "platform/Terminal.h"
 
 #include "platform/Error.h"
+#include "platform/FileSystem.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -71,6 +74,30 @@ bool StopSignals::requested() const
 int StopSignals::handle() const
 {
     return wakePipe[0];
+}
+
+WakeUpHandle::WakeUpHandle() : handle_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+    if (handle_ < 0)
+        throw Error("Cannot make a wake-up handle: " + fs::systemErrorText(errno));
+}
+
+WakeUpHandle::~WakeUpHandle()
+{
+    ::close(handle_);
+}
+
+void WakeUpHandle::wake()
+{
+    const std::uint64_t one = 1;
+    // Fails only when the counter is full, and then the handle is readable anyway.
+    [[maybe_unused]] const auto written = ::write(handle_, &one, sizeof one);
+}
+
+void WakeUpHandle::clear()
+{
+    std::uint64_t count = 0;
+    [[maybe_unused]] const auto read = ::read(handle_, &count, sizeof count);
 }
 
 bool WaitUntilReadable(std::initializer_list<int> handles, int timeoutMilliseconds)

@@ -35,7 +35,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -296,6 +295,10 @@ void TFormMain::connectHandlers()
     // A new game folder moves the watch: when the user has finished typing it, or at once when
     // the program (the Search button, the start-up) puts it there.
     wire(EditUTDir, &QLineEdit::editingFinished, &TFormMain::retargetWatch);
+    // The watch's thread handles its next files with what the player chose since.
+    wire(RadioGroupOption, &RadioGroup::selectionChanged, &TFormMain::conversionSettingsChanged);
+    wire(EditDropDirectory, &QLineEdit::textChanged, &TFormMain::conversionSettingsChanged);
+    wire(CheckBoxRename, &QCheckBox::toggled, &TFormMain::conversionSettingsChanged);
     connect(EditUTDir, &QLineEdit::textChanged, this, [this] {
         if (!EditUTDir->hasFocus())
             guarded([this] { retargetWatch(); });
@@ -400,30 +403,30 @@ RunReport TFormMain::runConversion(const std::function<RunReport()>& run)
     // The watch rests while a run lists and handles the folder; what happened meanwhile waits in
     // the kernel's queue, and files the run took are gone by then.
     ++runsInProgress_;
-    if (watchNotifier_)
-        watchNotifier_->setEnabled(false);
+    if (watch_)
+        watch_->rest(true);
     RunReport report;
     try {
         report = run();
     } catch (...) {
         --runsInProgress_;
+        if (watch_ && runsInProgress_ == 0)
+            watch_->rest(false);
         throw;
     }
     --runsInProgress_;
-    if (watchNotifier_ && runsInProgress_ == 0)
-        watchNotifier_->setEnabled(true);
+    if (watch_ && runsInProgress_ == 0)
+        watch_->rest(false);
     showRunFailures(report);
     return report;
 }
 
 void TFormMain::ConvertDroppedFiles(const std::vector<std::string>& paths)
 {
-    runConversion([this, &paths] {
-        // A drop during a run's event processing waits for that run's files in flight, as a
-        // second run does, and then names its files against the folders as they are.
-        ConversionWorkers1.finishAll();
-        return ConvertGivenFiles(*view_, BmpToJpeg1, ListGivenFiles(paths, *view_));
-    });
+    // A drop during a run's event processing waits for that run's files in flight, as a second
+    // run does, and then names its files against the folders as they are.
+    runConversion(
+        [this, &paths] { return ConvertGivenFiles(*view_, ConversionWorkers1, ListGivenFiles(paths, *view_)); });
 }
 
 void TFormMain::dragEnterEvent(QDragEnterEvent* event)
@@ -448,8 +451,10 @@ void TFormMain::dropEvent(QDropEvent* event)
 void TFormMain::miOptionsClick()
 {
     TFormOptions options(Choices, this);
-    if (options.exec() == QDialog::Accepted)
+    if (options.exec() == QDialog::Accepted) {
         Choices = options.choices();
+        conversionSettingsChanged();
+    }
 }
 
 void TFormMain::ConvertScreenShots()
@@ -591,11 +596,21 @@ std::string TFormMain::watchedFolder() const
 
 void TFormMain::startWatch()
 {
-    delete watchNotifier_;
-    watchNotifier_ = nullptr;
     watch_.reset();
+    const unsigned number = ++watchNumber_;
+    // The watch's thread hands its updates to the window's thread; one of a watch that has gone
+    // (or of a window that has) is dropped.
+    auto listener = [this, number](WatchThread::Update update) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, number, update = std::move(update)] {
+                if (number == watchNumber_)
+                    guarded([&] { watchUpdated(update); });
+            },
+            Qt::QueuedConnection);
+    };
     try {
-        watch_ = std::make_unique<ScreenShotWatch>(*view_, BmpToJpeg1);
+        watch_ = std::make_unique<WatchThread>(*view_, std::move(listener));
     } catch (const std::exception& error) {
         // Nothing to watch: the item goes back off and the status bar says why.
         const QSignalBlocker quiet(miWatchFolder);
@@ -603,14 +618,7 @@ void TFormMain::startWatch()
         StatusBar1->setText(toQt(error.what()));
         return;
     }
-    if (!watchRecheck_) {
-        watchRecheck_ = new QTimer(this);
-        watchRecheck_->setSingleShot(true);
-        connect(watchRecheck_, &QTimer::timeout, this, [this] { guarded([this] { WatchFolderEvents(); }); });
-    }
-    watchNotifier_ = new QSocketNotifier(watch_->handle(), QSocketNotifier::Read, this);
-    connect(watchNotifier_, &QSocketNotifier::activated, this, [this] { guarded([this] { WatchFolderEvents(); }); });
-    watchNotifier_->setEnabled(runsInProgress_ == 0);
+    watch_->rest(runsInProgress_ > 0);
     StatusBar1->setText(toQt(watch_->statusText()));
     showFailures(watch_->report(), watch_->statusText());
 }
@@ -619,11 +627,8 @@ void TFormMain::stopWatch(const std::string& statusText)
 {
     if (!watch_)
         return;
-    if (watchRecheck_)
-        watchRecheck_->stop();
-    delete watchNotifier_;
-    watchNotifier_ = nullptr;
-    watch_.reset();
+    ++watchNumber_;
+    watch_.reset(); // the files in flight are finished first
     {
         const QSignalBlocker quiet(miWatchFolder);
         miWatchFolder->setChecked(false);
@@ -641,18 +646,20 @@ void TFormMain::retargetWatch()
         startWatch();
 }
 
-void TFormMain::WatchFolderEvents()
+void TFormMain::conversionSettingsChanged()
 {
-    if (!watch_ || runsInProgress_ > 0)
-        return;
-    const std::size_t failedBefore = watch_->failed();
-    const auto handled = watch_->handleEvents();
-    if (watch_->folderGone()) {
-        stopWatch(WatchGoneText(watch_->folder()));
+    if (watch_)
+        watch_->useSettings(*view_);
+}
+
+void TFormMain::watchUpdated(const WatchThread::Update& update)
+{
+    if (!update.ended.empty()) {
+        stopWatch(update.ended);
         return;
     }
     if (Choices.notify && services_.notify) {
-        for (const auto& file : handled) {
+        for (const auto& file : update.handled) {
             const std::string name = paths::namePart(file.source);
             if (file.outcome.failed)
                 services_.notify(name + " failed", file.outcome.reason);
@@ -660,13 +667,11 @@ void TFormMain::WatchFolderEvents()
                 services_.notify(name + (file.outcome.moved ? " moved" : " converted"), file.outcome.target);
         }
     }
-    if (!handled.empty() || watch_->failed() != failedBefore) {
-        StatusBar1->setText(toQt(watch_->statusText()));
-        showFailures(watch_->report(), watch_->statusText());
+    // A run's progress and final text keep the status bar while the run goes.
+    if (runsInProgress_ == 0) {
+        StatusBar1->setText(toQt(update.statusText));
+        showFailures(update.report, update.statusText);
     }
-    // An incomplete file that stops changing is due to be reported even when no event comes.
-    if (const auto next = watch_->nextCheckIn())
-        watchRecheck_->start(static_cast<int>(next->count()) + 1);
 }
 
 bool TFormMain::CheckForUpdate()

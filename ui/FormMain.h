@@ -3,6 +3,7 @@
 #include "conversion/BmpToJpg.h"
 #include "conversion/ConversionWorkers.h"
 #include "conversion/RunReport.h"
+#include "conversion/WatchThread.h"
 #include "installation/ConversionChoices.h"
 #include "ui/Services.h"
 
@@ -19,8 +20,6 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QSocketNotifier;
-class QTimer;
 class QTimer;
 
 namespace pelmorra {
@@ -31,7 +30,6 @@ struct DiscoveryPlaces;
 class LabeledEdit;
 class RadioGroup;
 class MainWindowView;
-class ScreenShotWatch;
 
 // The main window. Its controls hold every setting of the program; its handlers are thin and
 // call the plain operations of the conversion, installation and update code.
@@ -136,17 +134,19 @@ private:
     void startWatch();
     void stopWatch(const std::string& statusText);
     void retargetWatch();
-    void WatchFolderEvents();
+    // What the watch's thread did, on the window's thread.
+    void watchUpdated(const WatchThread::Update& update);
+    // The player changed the option, the destination, the rename box or the choices.
+    void conversionSettingsChanged();
     // Runs a handler; an error that escapes it goes to the default error report.
     void guarded(const std::function<void()>& handler);
 
     Services& services_;
     std::unique_ptr<MainWindowView> view_;
     std::string runFailures_; // the last run's failures as the information box shows them
-    // The watch exists while the menu item is checked; its notifier rests while a run is going.
-    std::unique_ptr<ScreenShotWatch> watch_;
-    QSocketNotifier* watchNotifier_ = nullptr;
-    QTimer* watchRecheck_ = nullptr; // wakes the watch for an incomplete file that stopped changing
+    // The watch exists while the menu item is checked; it rests while a run is going.
+    std::unique_ptr<WatchThread> watch_;
+    unsigned watchNumber_ = 0; // an update of a watch that has gone since is not shown
     int runsInProgress_ = 0;
 };
 

@@ -211,7 +211,7 @@ TEST_F(RunFixture, GivenFilesAndFoldersAreConvertedWithTheRunsRules)
 
     const std::vector<std::string> files = ListGivenFiles({mine, root / "single.bmp", root / "missing.bmp"}, host);
     EXPECT_EQ(files, (std::vector<std::string>{mine + "holiday.bmp", root / "single.bmp", root / "missing.bmp"}));
-    const RunReport report = ConvertGivenFiles(host, converter, files);
+    const RunReport report = ConvertGivenFiles(host, workers, files);
     EXPECT_EQ(report.handled, 2u);
     ASSERT_EQ(report.failures.size(), 1u);
     EXPECT_EQ(report.failures.front().path, root / "missing.bmp");

@@ -2,6 +2,7 @@
 
 #include "conversion/BmpToJpg.h"
 #include "conversion/ConversionRun.h"
+#include "conversion/ConversionWorkers.h"
 
 #include "BitmapFactory.h"
 #include "TestFiles.h"
@@ -55,7 +56,19 @@ protected:
         test::setModificationTime(path, modified);
     }
 
-    RunReport run() { return ConvertScreenShots(host, converter); }
+    // The run of Go, through the engine with one worker: one file after the other.
+    RunReport run() { return ConvertScreenShots(host, workers); }
+
+    // One file through the engine, as a watch hands it over: what became of it.
+    ScreenShotOutcome handle(const std::string& source)
+    {
+        ScreenShotOutcome result;
+        FileBatch batch;
+        batch.showProgress = false;
+        batch.finished = [&result](const std::string&, const ScreenShotOutcome& outcome) { result = outcome; };
+        ConvertFiles(host, workers, {source}, batch);
+        return result;
+    }
 
     // Entry names of a folder, sorted.
     static std::vector<std::string> names(const std::string& folder)
@@ -75,6 +88,7 @@ protected:
     test::TempFolder root;
     FakeHost host;
     TBmpToJpeg converter;
+    ConversionWorkers workers{1};
 };
 
 } // namespace pelmorra::test

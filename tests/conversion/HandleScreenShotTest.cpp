@@ -1,4 +1,4 @@
-// One listed file handled on its own, as the watch and the command line use it: what the outcome
+// One file handed to the engine on its own, as a watch hands it over: what the outcome
 // reports must match what happened on disk.
 #include "ConversionRunFixture.h"
 
@@ -15,7 +15,7 @@ TEST_F(RunFixture, OneFileReportsItsTargetAndTheDeletedBitmap)
     test::writeFile(shots() + "Shot00001.jpg", "taken");
     host.rename = false;
 
-    const ScreenShotOutcome outcome = HandleScreenShot(host, converter, shots() + "Shot00001.bmp");
+    const ScreenShotOutcome outcome = handle(shots() + "Shot00001.bmp");
 
     EXPECT_FALSE(outcome.failed);
     EXPECT_FALSE(outcome.moved);
@@ -31,7 +31,7 @@ TEST_F(RunFixture, OneFileMovedReadsTheDestinationWithoutItsSeparator)
     host.mode = 2;
     host.destination = root / "Drop"; // as typed, no separator: the run's normalisation did not happen
 
-    const ScreenShotOutcome outcome = HandleScreenShot(host, converter, shots() + "Shot00001.bmp");
+    const ScreenShotOutcome outcome = handle(shots() + "Shot00001.bmp");
 
     EXPECT_TRUE(outcome.moved);
     EXPECT_FALSE(outcome.failed);
@@ -44,7 +44,7 @@ TEST_F(RunFixture, OneFileThatFailsSaysWhyAndKeepsTheBitmap)
 {
     test::writeFile(shots() + "Shot00001.bmp", "this is no bitmap");
 
-    const ScreenShotOutcome outcome = HandleScreenShot(host, converter, shots() + "Shot00001.bmp");
+    const ScreenShotOutcome outcome = handle(shots() + "Shot00001.bmp");
 
     EXPECT_TRUE(outcome.failed);
     EXPECT_FALSE(outcome.reason.empty());

@@ -1,5 +1,5 @@
-// The overlapped run against the run that handles one file after the other: the same folders go
-// through both, and everything a player can see must come out the same.
+// The engine with several workers against the engine with one, which handles one file after the
+// other: the same folders go through both, and everything a player can see must come out the same.
 #include "ConversionRunFixture.h"
 
 #include "conversion/ConversionWorkers.h"
@@ -124,11 +124,9 @@ protected:
         host.destination = tree / scenario.destination;
         host.mode = scenario.mode;
         host.rename = scenario.rename;
-        TBmpToJpeg converter;
-        ConversionWorkers workers(kWorkers);
-        const std::function<RunReport()> run = [&] {
-            return overlapped ? ConvertScreenShots(host, workers) : ConvertScreenShots(host, converter);
-        };
+        // One worker handles the files one after the other.
+        ConversionWorkers workers(overlapped ? kWorkers : 1);
+        const std::function<RunReport()> run = [&] { return ConvertScreenShots(host, workers); };
         Names listed;
         for (const std::string& path : ListFiles(tree / "UT2004/ScreenShots/shot*.bmp"))
             listed.push_back(paths::namePart(path));

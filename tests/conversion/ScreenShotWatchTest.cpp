@@ -25,7 +25,7 @@ constexpr int kEventTimeoutMs = 10000;
 
 class Watching : public RunFixture {
 protected:
-    void SetUp() override { watch = std::make_unique<ScreenShotWatch>(host, converter); }
+    void SetUp() override { watch = std::make_unique<ScreenShotWatch>(host, workers); }
 
     // Waits for the next events and handles them.
     std::vector<ScreenShotWatch::Handled> nextEvents()
@@ -183,13 +183,13 @@ TEST_F(Watching, TheFolderRemovedEndsTheWatch)
 TEST_F(RunFixture, AMissingGameFolderCannotBeWatched)
 {
     host.gameFolder = root / "nowhere";
-    EXPECT_THROW(ScreenShotWatch(host, converter), Error);
+    EXPECT_THROW(ScreenShotWatch(host, workers), Error);
 }
 
 TEST_F(RunFixture, TheWatchTakesTheListingsFolderWhateverItsCase)
 {
     host.gameFolder = root / "ut2004"; // spelt otherwise than on disk
-    ScreenShotWatch watch(host, converter);
+    ScreenShotWatch watch(host, workers);
     EXPECT_EQ(watch.folder(), shots());
 }
 
@@ -300,7 +300,7 @@ TEST(ScreenShotFiles, AreCheckedForCompletenessWithoutBeingRead)
 TEST_F(Watching, AShotThatStaysIncompleteIsReportedAsKeptAndConvertedOnceComplete)
 {
     auto now = std::chrono::steady_clock::time_point{};
-    watch = std::make_unique<ScreenShotWatch>(host, converter, [&now] { return now; });
+    watch = std::make_unique<ScreenShotWatch>(host, workers, [&now] { return now; });
     const Bytes bytes = picture();
     const std::string shot = shots() + "Shot00001.bmp";
     test::writeFile(shot, Bytes(bytes.begin(), bytes.begin() + 1000));

@@ -207,20 +207,20 @@ TEST_F(SharedTargets, ABitmapAnotherRunIsConvertingIsLeftToIt)
         const fs::InputFile otherRun(source);
         ASSERT_TRUE(otherRun.tryClaim());
 
-        const ScreenShotOutcome outcome = HandleScreenShot(host, converter, source);
+        const ScreenShotOutcome outcome = handle(source);
 
         EXPECT_TRUE(outcome.skipped);
         EXPECT_FALSE(outcome.failed) << outcome.reason;
         EXPECT_EQ(names(shots()), Names{"Shot00001.bmp"});
     }
     // Once the other run lets go of it, the file is this run's.
-    const ScreenShotOutcome outcome = HandleScreenShot(host, converter, source);
+    const ScreenShotOutcome outcome = handle(source);
     EXPECT_FALSE(outcome.skipped);
     EXPECT_EQ(names(shots()), Names{"Shot00001.jpg"});
 
     // Gone meanwhile (converted by the other run): skipped too, and counted as handled.
     RunReport report;
-    const ScreenShotOutcome gone = HandleScreenShot(host, converter, source);
+    const ScreenShotOutcome gone = handle(source);
     EXPECT_TRUE(gone.skipped);
     addToReport(report, source, gone);
     EXPECT_EQ(report.handled, 1u);

@@ -189,14 +189,19 @@ TEST_F(WatchFolder, ARunWhileWatchingHandlesEachShotOnceAndTheWatchGoesOnAfterIt
     TFormMain& form = watchingWindow();
     writeBitmap(game + "ScreenShots/Shot00001.bmp");
     writeBitmap(game + "ScreenShots/Shot00002.bmp");
-    form.ButtonConvert->click(); // before the watch saw them: the run takes both
+    // The watch's thread may have taken either shot already: the run leaves it to the watch and
+    // counts it as handled, and neither is converted twice.
+    form.ButtonConvert->click();
     EXPECT_EQ(form.statusText(), QStringLiteral("Converted 2 of 2 files."));
 
     writeBitmap(game + "ScreenShots/Shot00003.bmp");
-    ASSERT_TRUE(eventually([&] { return form.statusText() == watching(1); })) << form.statusText().toStdString();
-    EXPECT_EQ(filesIn(QStringLiteral("game/ScreenShots")),
-              QStringList(
-                  {QStringLiteral("Shot00001.jpg"), QStringLiteral("Shot00002.jpg"), QStringLiteral("Shot00003.jpg")}));
+    const QStringList all{QStringLiteral("Shot00001.jpg"), QStringLiteral("Shot00002.jpg"),
+                          QStringLiteral("Shot00003.jpg")};
+    ASSERT_TRUE(eventually([&] { return filesIn(QStringLiteral("game/ScreenShots")) == all; }))
+        << filesIn(QStringLiteral("game/ScreenShots")).join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(eventually([&] {
+        return form.statusText() == watching(1) || form.statusText() == watching(2) || form.statusText() == watching(3);
+    })) << form.statusText().toStdString();
 }
 
 TEST_F(WatchFolder, IsNotASetting)
