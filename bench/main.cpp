@@ -17,6 +17,7 @@
 
 #include "BareEncoder.h"
 #include "BenchHost.h"
+#include "CommandLineRun.h"
 #include "LeastShotWork.h"
 #include "MemoryProbe.h"
 #include "ProcessorTime.h"
@@ -55,6 +56,9 @@ namespace {
 
 namespace stdfs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// How much faster the command line must be on two cores or more than on one.
+constexpr double kLeastCommandLineSpeedUp = 1.3;
 
 struct Options {
     std::string input;
@@ -460,6 +464,23 @@ void measureRun(Group& group, const stdfs::path& gameFolder, int count, unsigned
         std::printf("  (this kernel does not reset the memory peak; see ru_maxrss below)\n");
 }
 
+// The program's command line over the same shots, on every core this process may use against
+// pinned to one; with two cores or more it must be at least 1.3 times as fast. False when not.
+bool measureCommandLine(const Group& group, const stdfs::path& gameFolder, int count, int runs)
+{
+    const CommandLineTimes times = timeCommandLine(
+        PELMORRA_PROGRAM, gameFolder.string(), [&] { prepareGameFolder(group, gameFolder, count); }, runs);
+    const double ratio = times.oneCore / times.allCores;
+    const bool enough = times.cores < 2 || ratio >= kLeastCommandLineSpeedUp;
+    std::printf("command line (Pelmorra --convert), %d shots, fastest of %d runs each: %.2f s on %u cores, %.2f s "
+                "pinned to one core: %.2fx%s%s\n",
+                count, runs, times.allCores, times.cores, times.oneCore, ratio,
+                times.cores < 2 ? " (one core only: not compared)"
+                                : (enough ? " (at least 1.3x: OK)" : " FAIL: below 1.3x"),
+                times.succeeded ? "" : "; FAIL: a run did not convert every shot");
+    return enough && times.succeeded;
+}
+
 int run(const Options& options)
 {
     const bool keep = !options.output.empty();
@@ -483,8 +504,9 @@ int run(const Options& options)
     for (Group& group : groups)
         measureGroup(group, work / "jpeg", options.rounds);
     measureRun(groups.front(), work / "UT2004", options.shots, options.workers, options.runs, options.rounds);
+    const bool commandLineFast = measureCommandLine(groups.front(), work / "UT2004", options.shots, options.runs);
     std::printf("process peak (ru_maxrss): %.1f MiB\n", mib(memory::processPeak()));
-    return 0;
+    return commandLineFast ? 0 : 1;
 }
 
 } // namespace

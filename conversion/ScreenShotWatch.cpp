@@ -253,7 +253,12 @@ std::size_t ScreenShotWatch::incompleteCount() const
 
 void WatchUntilStopped(ScreenShotWatch& watch, const WatchLoop& loop)
 {
-    while (!loop.stopped()) {
+    for (;;) {
+        // Before the flags are read: a wake for a change after this point stays readable.
+        if (loop.woken)
+            loop.woken();
+        if (loop.stopped())
+            return;
         if (loop.resting && loop.resting()) {
             WaitUntilReadable({loop.wakeHandle});
             continue;

@@ -113,9 +113,11 @@ private:
 // watch's events (or for an incomplete file to be due, or for `wakeHandle` to become readable)
 // and hands what became of each batch of files to `handled`, until `stopped` says so (asked after
 // every wake and before each file) or the watched folder goes. While `resting` says so, it waits
-// for the wake handle alone; the events wait in the watch meanwhile.
+// for the wake handle alone; the events wait in the watch meanwhile. `woken`, when given, is
+// called before the two are asked, to make the wake handle unreadable again.
 struct WatchLoop {
     int wakeHandle = -1;
+    std::function<void()> woken;
     std::function<bool()> stopped;
     std::function<bool()> resting;
     std::function<void(const std::vector<ScreenShotWatch::Handled>&)> handled;

@@ -75,11 +75,8 @@ void WatchThread::run()
         WatchLoop loop;
         loop.wakeHandle = wake_.handle();
         loop.stopped = stopped;
-        // Cleared before the flag is read, so that a wake for a later change is never lost.
-        loop.resting = [this] {
-            wake_.clear();
-            return resting_.load();
-        };
+        loop.woken = [this] { wake_.clear(); };
+        loop.resting = [this] { return resting_.load(); };
         loop.handled = [this](const std::vector<ScreenShotWatch::Handled>& handled) {
             if (!handled.empty() || watch_->folderGone() || watch_->statusText() != statusText())
                 publish(handled);

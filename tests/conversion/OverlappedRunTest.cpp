@@ -64,6 +64,7 @@ struct Outcome {
     std::map<std::string, std::string> entries;
     std::size_t listed = 0;
     std::size_t handled = 0;
+    std::size_t left = 0;
     Names failures; // "path: reason", the root left out
     Names progress;
     Names statuses;
@@ -108,6 +109,8 @@ struct Scenario {
     std::function<void(FakeHost&, std::size_t fileNumber, const Names& listed, const Tree&,
                        const std::function<void()>& runAgain)>
         whileShowing = nullptr;
+    // A stop asked for before this file (1 for the first); 0 runs to the end.
+    std::size_t stopBefore = 0;
 };
 
 class BothWays : public ::testing::TestWithParam<Scenario> {
@@ -126,7 +129,17 @@ protected:
         host.rename = scenario.rename;
         // One worker handles the files one after the other.
         ConversionWorkers workers(overlapped ? kWorkers : 1);
-        const std::function<RunReport()> run = [&] { return ConvertScreenShots(host, workers); };
+        const std::function<RunReport()> run = [&] {
+            if (scenario.stopBefore == 0)
+                return ConvertScreenShots(host, workers);
+            // A command line's run that a signal stops between files.
+            FileBatch batch;
+            std::size_t asked = 0;
+            batch.stopBefore = [&] { return ++asked >= scenario.stopBefore; };
+            RunReport report = ConvertFiles(host, workers, ListScreenShots(host), batch);
+            host.showStatus(RunStatusText(report));
+            return report;
+        };
         Names listed;
         for (const std::string& path : ListFiles(tree / "UT2004/ScreenShots/shot*.bmp"))
             listed.push_back(paths::namePart(path));
@@ -139,6 +152,7 @@ protected:
         Outcome outcome{entriesBelow(tree.root()),
                         report.listed,
                         report.handled,
+                        report.left,
                         {},
                         host.progress,
                         host.statuses,
@@ -172,6 +186,7 @@ TEST_P(BothWays, GiveTheSameFilesNamesBytesAndTexts)
         EXPECT_TRUE(overlapped.entries.at(name) == description) << name << " differs";
     EXPECT_EQ(overlapped.listed, one.listed);
     EXPECT_EQ(overlapped.handled, one.handled);
+    EXPECT_EQ(overlapped.left, one.left);
     EXPECT_EQ(overlapped.failures, one.failures);
     EXPECT_EQ(overlapped.progress, one.progress);
     EXPECT_EQ(overlapped.statuses, one.statuses);
@@ -209,6 +224,10 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, BothWays,
     ::testing::Values(
         Scenario{.name = "ManyShotsBesideTheirBitmaps", .setUp = [](const Tree& t) { shots(t, 10, minutesApart); }},
+        Scenario{.name = "StoppedBeforeTheSixthShot",
+                 .setUp = [](const Tree& t) { shots(t, 10, minutesApart); },
+                 .rename = true,
+                 .stopBefore = 6},
         Scenario{.name = "TakenNamesGetTheNextNumber",
                  .setUp =
                      [](const Tree& t) {
@@ -382,6 +401,22 @@ TEST_F(Overlapped, ShowsEachFilesTextBeforeItsWorkBeginsAndTheFinalTextAfterAllW
                                       "Shot00005.jpg", "Shot00006.jpg", "Shot00007.jpg", "Shot00008.jpg"}));
     EXPECT_EQ(watcher.progress.size(), 8u);
     EXPECT_EQ(watcher.statuses, Names{"Converted 8 of 8 files."});
+}
+
+TEST_F(Overlapped, AStopBetweenFilesFinishesTheFilesInFlightAndLeavesTheRestAsTheyAre)
+{
+    FileBatch batch;
+    std::size_t asked = 0;
+    batch.stopBefore = [&] { return ++asked == 4; };
+    const RunReport report = ConvertFiles(host, workers, listed, batch);
+
+    EXPECT_EQ(report.listed, 8u);
+    EXPECT_EQ(report.handled, 3u);
+    EXPECT_EQ(report.left, 5u);
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+        EXPECT_EQ(test::entryExists(listed[k]), k >= 3) << listed[k];
+        EXPECT_EQ(test::entryExists(jpegOf(listed[k])), k < 3) << listed[k];
+    }
 }
 
 // A file whose finishing the test holds up, so that it and every file after it stay in flight.

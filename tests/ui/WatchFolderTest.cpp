@@ -83,6 +83,22 @@ TEST_F(WatchFolder, ConvertsANewScreenshotAndCountsItInTheStatusBar)
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(WatchFolder, TurnedOnConvertsTheScreenshotsAlreadyThereFirst)
+{
+    TFormMain& form = createWindow();
+    game = makeGameFolder(0);
+    writeBitmap(game + "ScreenShots/Shot00001.bmp");
+    writeBitmap(game + "ScreenShots/Shot00002.bmp");
+    form.EditUTDir->setText(QString::fromStdString(game));
+    form.RadioGroupVersion->setItemIndex(0);
+    form.RadioGroupOption->setItemIndex(0);
+    form.miWatchFolder->setChecked(true);
+
+    ASSERT_TRUE(eventually([&] { return form.statusText() == watching(2); })) << form.statusText().toStdString();
+    EXPECT_EQ(filesIn(QStringLiteral("game/ScreenShots")),
+              QStringList({QStringLiteral("Shot00001.jpg"), QStringLiteral("Shot00002.jpg")}));
+}
+
 TEST_F(WatchFolder, TellsTheDesktopWhatItConvertsOnlyWhenAsked)
 {
     TFormMain& form = watchingWindow();
