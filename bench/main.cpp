@@ -388,7 +388,7 @@ void keepFaster(std::optional<RunResult>& kept, const RunResult& result)
     kept->peak = peak;
 }
 
-// The whole conversion run, one file after the other (a fresh converter) and overlapped (fresh
+// The whole conversion run, with one worker (a fresh engine) and overlapped (fresh
 // workers, as many as this process may use cores unless told otherwise), `runs` times each. The
 // bare encoder is measured again before each pair and after the last, and its fastest rate is the
 // one the runs are compared with, so that a machine whose speed drifts does not flatter them.
@@ -402,7 +402,7 @@ void measureRun(Group& group, const stdfs::path& gameFolder, int count, unsigned
     for (int run = 0; run < runs; ++run) {
         group.bareMegapixelsPerSecond = std::max(group.bareMegapixelsPerSecond, bareMegapixelsPerSecond(group, rounds));
         keepFaster(fastestOne, timeRun(group, gameFolder, count, pixels, [](BenchHost& host) {
-                       ConversionWorkers one(1); // one file after the other
+                       ConversionWorkers one(1); // one shot encoded after the other
                        ConvertScreenShots(host, one);
                    }));
         keepFaster(fastestOverlapped, timeRun(group, gameFolder, count, pixels, [&](BenchHost& host) {
@@ -443,7 +443,7 @@ void measureRun(Group& group, const stdfs::path& gameFolder, int count, unsigned
                     title, rate, 1000 * result.seconds / count, rate / group.bareMegapixelsPerSecond, result.seconds,
                     1000 * result.processorSeconds / count);
     };
-    line("one file after the other", one);
+    line("one worker", one);
     char title[64];
     std::snprintf(title, sizeof title, "overlapped, %u in flight", inFlight);
     line(title, overlapped);
@@ -457,7 +457,7 @@ void measureRun(Group& group, const stdfs::path& gameFolder, int count, unsigned
     std::printf("  overlapped: %d JPEG files written, %d bitmaps left; status \"%s\"\n", overlapped.jpegs,
                 overlapped.bitmaps, overlapped.status.c_str());
     if (overlapped.peak >= 0)
-        std::printf("  memory above baseline: %.1f MiB one file after the other, %.1f MiB overlapped; allowed %.1f MiB "
+        std::printf("  memory above baseline: %.1f MiB one worker, %.1f MiB overlapped; allowed %.1f MiB "
                     "(%u shots in flight x (bitmap + JPEG) + 8 MiB)\n",
                     mib(one.peak), mib(overlapped.peak), mib(allowed), inFlight);
     else

@@ -66,9 +66,10 @@ struct FileBatch {
 // given, this thread shows the progress, reads the host's option, rename flag, choices and
 // destination, and decides the file's name; the workers read and encode several shots at once
 // and finish each in that order (rename after its time, flush, delete the source) while the next
-// ones are encoded. With one worker the files are handled one after the other, with the same
-// results. No failure of a single file stops the batch; each one is kept in the report. Returns
-// when every file's work has ended; shows no final text.
+// ones are encoded. With one worker the shots are encoded one after the other (the disk's work of
+// one still overlaps the next one's encoding), with the same results. No failure of a single
+// file stops the batch; each one is kept in the report. Returns when every file's work has ended;
+// shows no final text.
 RunReport ConvertFiles(ConversionHost& host, ConversionWorkers& workers, const std::vector<std::string>& files,
                        const FileBatch& batch = {});
 

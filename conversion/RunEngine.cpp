@@ -95,10 +95,6 @@ RunReport ConvertFiles(ConversionHost& host, ConversionWorkers& workers, const s
         }
         workers.submit({source, freeName(jpegTarget(host, source, option, choices.format), taken), host.renameChecked(),
                         std::move(record), choices});
-        // One worker handles one file after the other: on one core, encoding the next shot while
-        // this one is flushed only makes both slower.
-        if (workers.shotsInFlight() == 1)
-            workers.finishAll();
     }
     workers.finishAll();
     report.left = files.size() - k;
