@@ -140,7 +140,7 @@ void ConversionWorkers::flush()
         }
         lock.unlock();
 
-        // The steps HandleScreenShot takes after the conversion, in the same order. The files
+        // The steps of a file after its conversion, in their order. The files
         // converted meanwhile carry names no rename of these can take: their names begin like
         // their sources, which the listing's masks make begin with "shot", and a timestamp name
         // begins with a digit (or is empty).

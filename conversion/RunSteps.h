@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-// The steps of one screenshot, shared by HandleScreenShot, which takes them one after the other,
-// and the overlapped run, which spreads them over its threads, so that both follow one set of
-// rules.
+// The steps of one screenshot, which the conversion engine spreads over its threads (the
+// caller's thread names and moves, the workers convert, rename, flush and delete), so that every
+// run follows one set of rules.
 namespace pelmorra::runsteps {
 
 inline constexpr int kConvertBeside = 0;

@@ -1,4 +1,4 @@
-// The folder watch: new screenshots handled one by one as the game finishes them.
+// The folder watch: new screenshots handed to the conversion engine as the game finishes them.
 #include "conversion/ScreenShotWatch.h"
 
 #include "conversion/ConversionWorkers.h"

@@ -1,5 +1,5 @@
 // The player's choices (what becomes of a screenshot, the stamp, the format and quality) through
-// the run that handles one file after the other and through the overlapped run: the defaults give
+// the engine with one worker and with two: the defaults give
 // the program's files, names and bytes, and each choice changes only what it is about.
 #include "ConversionRunFixture.h"
 
