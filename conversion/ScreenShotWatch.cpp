@@ -167,7 +167,17 @@ std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleFiles(std::vector<s
             continue; // named by two events
         if (!fs::fileExists(source)) {
             forget(source);
+            failedAs_.erase(source);
             continue; // handled by a run, or moved on
+        }
+        if (const auto failed = failedAs_.find(source); failed != failedAs_.end()) {
+            // A file that failed as it is now (named by a second event, or listed when the watch
+            // began) was counted once; one that changed since counts as what becomes of it now.
+            if (failed->second == stateOf(source))
+                continue;
+            std::erase_if(report_.failures, [&](const RunFailure& failure) { return failure.path == source; });
+            --report_.listed;
+            failedAs_.erase(failed);
         }
         if (!ScreenShotFileComplete(source)) {
             noteIncomplete(source, now);
@@ -199,8 +209,15 @@ std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleFiles(std::vector<s
             ++report_.listed;
         incomplete_.erase(source);
         runsteps::addToReport(report_, source, file.outcome);
+        if (file.outcome.failed)
+            failedAs_[source] = stateOf(source);
     }
     return handled;
+}
+
+std::string ScreenShotWatch::stateOf(const std::string& source)
+{
+    return std::to_string(fs::fileSize(source).value_or(0)) + " " + FileTimestampName(source, StampPattern::Sortable);
 }
 
 void ScreenShotWatch::noteIncomplete(const std::string& source, std::chrono::steady_clock::time_point now)

@@ -107,6 +107,9 @@ private:
     RunReport report_;
     Clock clock_;
     std::map<std::string, Incomplete> incomplete_;
+    // Files that failed, with their size and time then: not handled again until they change.
+    std::map<std::string, std::string> failedAs_;
+    static std::string stateOf(const std::string& source);
 };
 
 // The watch's loop, for the command line and the window's watch thread alike: waits for the

@@ -21,28 +21,11 @@ struct FolderWatch::Impl {
     std::set<int> forNewFolders;        // the watches that report folders made in them only
 };
 
-namespace {
-// strerror_r comes in a GNU and an XSI flavour; these two overloads take whichever is declared.
-[[maybe_unused]] const char* reasonText(int /*xsiResult*/, const char* buffer)
-{
-    return buffer;
-}
-[[maybe_unused]] const char* reasonText(const char* gnuResult, const char* /*buffer*/)
-{
-    return gnuResult;
-}
-
-std::string reasonOf(int error, std::array<char, 256>& buffer)
-{
-    return reasonText(strerror_r(error, buffer.data(), buffer.size()), buffer.data());
-}
-} // namespace
-
 FolderWatch::FolderWatch(const std::vector<std::string>& folders) : impl_(std::make_unique<Impl>())
 {
     impl_->handle = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (impl_->handle < 0)
-        throw Error(std::string("Cannot watch folders: ") + std::strerror(errno));
+        throw Error(std::string("Cannot watch folders: ") + fs::systemErrorText(errno));
     try {
         for (const std::string& folder : folders)
             add(folder);
@@ -59,10 +42,8 @@ void FolderWatch::add(const std::string& folder, bool newFolders)
         newFolders ? IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR
                    : IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
     const int watch = ::inotify_add_watch(impl_->handle, fs::resolve(folder).c_str(), mask);
-    if (watch < 0) {
-        std::array<char, 256> reason{};
-        throw Error("Cannot watch \"" + folder + "\": " + reasonOf(errno, reason));
-    }
+    if (watch < 0)
+        throw Error("Cannot watch \"" + folder + "\": " + fs::systemErrorText(errno));
     impl_->folders[watch] = folder;
     if (newFolders)
         impl_->forNewFolders.insert(watch);

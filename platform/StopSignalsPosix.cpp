@@ -44,7 +44,7 @@ StopSignals::StopSignals()
 {
     stopRequested = 0;
     if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw Error(std::string("Cannot prepare for signals: ") + std::strerror(errno));
+        throw Error(std::string("Cannot prepare for signals: ") + fs::systemErrorText(errno));
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);

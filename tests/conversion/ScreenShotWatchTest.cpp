@@ -170,6 +170,15 @@ TEST_F(Watching, AScreenshotThatCannotBeConvertedCountsAsFailedAndStays)
     EXPECT_TRUE(handled[0].outcome.failed);
     EXPECT_EQ(names(shots()), Names{"Shot00008.bmp"});
     EXPECT_EQ(watch->statusText(), "Watching " + shots() + ": 0 converted. 1 failed.");
+
+    // Looked at again as it is (the listing when a watch begins, a second event): counted once.
+    EXPECT_TRUE(watch->handleExisting().empty());
+    EXPECT_EQ(watch->statusText(), "Watching " + shots() + ": 0 converted. 1 failed.");
+    // Written anew as a picture: counted as what became of it now.
+    test::writeScreenshot(shots() + "Shot00008.bmp", 16, 12);
+    ASSERT_EQ(nextEvents().size(), 1u);
+    EXPECT_EQ(names(shots()), Names{"Shot00008.jpg"});
+    EXPECT_EQ(watch->statusText(), "Watching " + shots() + ": 1 converted");
 }
 
 TEST_F(Watching, TheFolderRemovedEndsTheWatch)
