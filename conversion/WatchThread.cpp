@@ -65,6 +65,17 @@ void WatchThread::publish(const std::vector<ScreenShotWatch::Handled>& handled)
         listener_(std::move(update));
 }
 
+void WatchThread::ended(const std::string& why) noexcept
+{
+    // Every file's failure is in the report; what fails beyond them (the kernel's watch, say)
+    // ends the watch, rather than the program: nothing leaves this thread.
+    try {
+        if (listener_)
+            listener_({{}, watch_->report(), watch_->statusText(), why});
+    } catch (...) {
+    }
+}
+
 void WatchThread::run()
 {
     const auto stopped = [this] { return stopping_.load(); };
@@ -83,11 +94,9 @@ void WatchThread::run()
         };
         WatchUntilStopped(*watch_, loop);
     } catch (const std::exception& error) {
-        // Every file's failure is in the report; what fails beyond them (the kernel's watch, say)
-        // ends the watch, rather than the program.
-        if (listener_)
-            listener_(
-                {{}, watch_->report(), watch_->statusText(), "Stopped watching " + folder_ + ": " + error.what()});
+        ended("Stopped watching " + folder_ + ": " + error.what());
+    } catch (...) {
+        ended("Stopped watching " + folder_ + ": unknown failure.");
     }
 }
 

@@ -96,6 +96,7 @@ public:
 private:
     void run();
     void publish(const std::vector<ScreenShotWatch::Handled>& handled);
+    void ended(const std::string& why) noexcept;
 
     SharedSettings settings_;
     Listener listener_;
