@@ -1,6 +1,6 @@
 // The start-up search's processor time in a home with many Wine prefixes of real size: Lutris games
 // whose prefixes each hold a system.reg of about 3.6 MB. Prints the processor time until the first
-// question and for the whole search over the three editions (every question answered No).
+// question and for the whole search over every edition (every question answered No).
 //   pelmorra_discovery_bench [prefixes...]      default: 10 40
 #include <cstdio>
 #include <cstdlib>

@@ -301,7 +301,7 @@ int RunCommandLine(int argc, char* argv[])
     const std::string executablePath = RunningExecutablePath(argc > 0 ? argv[0] : "");
     const std::string programName = paths::namePart(executablePath);
 
-    const CommandLineOptions options = ParseCommandLine(arguments);
+    const CommandLineOptions options = ParseCommandLine(arguments, homeFolder());
     try {
         switch (options.action) {
         case CommandLineOptions::Action::Help: std::fputs(UsageText(programName).c_str(), stdout); return kAllHandled;
@@ -310,7 +310,10 @@ int RunCommandLine(int argc, char* argv[])
             printError(programName + ": " + options.problem);
             std::fputs(UsageText(programName).c_str(), stderr);
             return kBadUsage;
-        case CommandLineOptions::Action::Convert: return convert(options, executablePath, programName);
+        case CommandLineOptions::Action::Convert:
+            for (const std::string& note : options.notes)
+                printError(programName + ": " + note);
+            return convert(options, executablePath, programName);
         }
     } catch (const std::exception& error) {
         printError(error.what());

@@ -108,7 +108,7 @@ std::string FoundQuestion(GameEdition edition, const std::string& folder)
 void ConfirmInstallation(SettingsView& view, ClassesRootRegistry& registry, const DrivePaths& drives, Dialogs& dialogs,
                          bool settingsFileExisted, const DiscoveryPlaces& givenPlaces)
 {
-    // One memory for all three editions: each registry file and prefix is read once.
+    // One memory for every edition: each registry file and prefix is read once.
     const DiscoveryPlaces places = WithMemory(givenPlaces);
     bool accepted = false;
     if (settingsFileExisted) {

@@ -4,6 +4,8 @@
 
 namespace pelmorra {
 
+static_assert(kEditionListedWhenNoneSelected >= 0 && kEditionListedWhenNoneSelected < kEditionCount);
+
 const Edition* editionAt(GameEdition index)
 {
     if (index < 0 || index >= kEditionCount)
@@ -18,7 +20,9 @@ std::string joined(const std::array<std::string_view, 2>& parts)
 
 const Edition& screenshotEditionFor(GameEdition edition)
 {
-    return kEditions[edition == 0 ? 0 : 1];
+    if (const Edition* selected = editionAt(edition))
+        return *selected;
+    return kEditions[kEditionListedWhenNoneSelected];
 }
 
 std::string screenshotMaskFor(GameEdition edition)

@@ -1,22 +1,35 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pelmorra {
 
-// Item index of the edition selector: 0 UT2004, 1 UT2003, 2 UT; -1 when nothing is selected.
+// Item index of the edition selector, in the order of kEditions below (0 UT2004, 1 UT2003, 2 UT);
+// -1 when nothing is selected.
 using GameEdition = int;
 inline constexpr GameEdition kNoEdition = -1;
-inline constexpr int kEditionCount = 3;
 
-// Every constant that differs between the three game editions. Relative paths are stored as
-// their parts and joined with the native separator; registry keys and the default install
-// locations are Windows texts, translated through the Wine prefix where they are used.
+// The edition's icon beside the selector: a shield in a gradient from the top colour to the
+// bottom one (0xRRGGBB) with the edition's short name on it.
+struct EditionBadge {
+    std::string_view text;
+    std::uint32_t topColour;
+    std::uint32_t bottomColour;
+};
+
+// Every constant that differs between the game editions, one row each; the selector, its icons,
+// the command line's edition names and every count of editions come from this table. Relative
+// paths are stored as their parts and joined with the native separator; registry keys and the
+// default install locations are Windows texts, translated through the Wine prefix where they are
+// used.
 struct Edition {
     std::string_view caption;                       // edition selector item
+    std::string_view name;                          // the command line's name (--edition), any case
+    EditionBadge badge;                             // the icon shown while the edition is selected
     std::array<std::string_view, 2> ownCheckA;      // below the program's folder -> game folder is that folder
     std::string_view ownCheckB;                     // in the program's folder -> game folder is its parent
     std::string_view registryKey;                   // under HKEY_CLASSES_ROOT, default value read
@@ -40,7 +53,7 @@ struct Edition {
     std::array<std::string_view, 3> nativeExecutables; // names (wildcards) of the native game's program
 };
 
-// Where installers of all three editions record the game folder, under HKEY_LOCAL_MACHINE, in a
+// Where installers of every edition record the game folder, under HKEY_LOCAL_MACHINE, in a
 // 32-bit and a 64-bit view.
 inline constexpr std::array<std::string_view, 2> kInstalledAppsKeys{
     "Software\\Unreal Technology\\Installed Apps\\", "Software\\Wow6432Node\\Unreal Technology\\Installed Apps\\"};
@@ -53,8 +66,10 @@ inline constexpr std::array<std::string_view, 2> kGogGamesKeys{"Software\\GOG.co
 inline constexpr std::string_view kGogFolderValue = "path";
 inline constexpr std::string_view kGogProgramValue = "exe";
 
-inline constexpr std::array<Edition, kEditionCount> kEditions{{
+inline constexpr auto kEditions = std::to_array<Edition>({
     {"Unreal Tournament 2004",
+     "ut2004",
+     {"2K4", 0xE6781E, 0x78280A},
      {"system", "UT2004.exe"},
      "UT2004.exe",
      "\\UT2004.Map\\Shell\\open\\command",
@@ -74,6 +89,8 @@ inline constexpr std::array<Edition, kEditionCount> kEditions{{
      {".ut2004", ""},
      {"ut2004*", "", ""}},
     {"Unreal Tournament 2003",
+     "ut2003",
+     {"2K3", 0x3C8CDC, 0x14326E},
      {"system", "UT2003.exe"},
      "UT2003.exe",
      "\\UT2003.Map\\Shell\\open\\command",
@@ -93,6 +110,8 @@ inline constexpr std::array<Edition, kEditionCount> kEditions{{
      {".ut2003", ""},
      {"ut2003*", "", ""}},
     {"Unreal Tournament",
+     "ut",
+     {"UT", 0xAAAAAA, 0x464646},
      {"system", "UnrealTournament.exe"},
      "UnrealTournament.exe",
      "\\Unreal.Map\\Shell\\open\\command",
@@ -111,20 +130,25 @@ inline constexpr std::array<Edition, kEditionCount> kEditions{{
      "Unreal Tournament",
      {".utpg", ".loki/ut"},
      {"ut-bin*", "unrealtournament*", "ut"}},
-}};
+});
+inline constexpr int kEditionCount = static_cast<int>(kEditions.size());
 
-// The edition at a selector index, or nullptr for -1 and anything outside 0..2.
+// With no edition selected the screenshots are listed where UT2003 keeps them, in the system
+// folder.
+inline constexpr GameEdition kEditionListedWhenNoneSelected = 1;
+
+// The edition at a selector index, or nullptr for -1 and anything outside the table.
 const Edition* editionAt(GameEdition index);
 
 // Joins a two-part relative path of the table with the native separator.
 std::string joined(const std::array<std::string_view, 2>& parts);
 
-// The edition whose screenshot folder a selection stands for: UT2004's for edition 0, UT2003's
-// (the system folder) for every other value, 1, 2 or none selected.
+// The edition whose screenshot folder a selection stands for: the selected edition's own, or
+// kEditionListedWhenNoneSelected's when none (or no edition of the table) is selected.
 const Edition& screenshotEditionFor(GameEdition edition);
 
-// The listing mask below the game folder: edition 0 lists its ScreenShots folder, every other
-// value (1, 2 or none selected) the system folder.
+// The listing mask below the game folder: UT2004 lists its ScreenShots folder, UT2003 and UT their
+// system folder, and so does a selection of none.
 std::string screenshotMaskFor(GameEdition edition);
 
 // Every mask a conversion run lists, in listing order: the bitmap mask above, then the PNG

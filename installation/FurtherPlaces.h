@@ -18,7 +18,7 @@ namespace pelmorra {
 // registry files for the search keeps these and nothing else.
 std::vector<std::string> DiscoveryRegistryKeys();
 
-// What a search reads once for all three editions: every registry file, and the folders of each
+// What a search reads once for every edition: every registry file, and the folders of each
 // prefix's drive C: that hold a System folder.
 struct DiscoveryMemory {
     std::shared_ptr<RegistryFiles> registryFiles;

@@ -11,8 +11,8 @@ namespace pelmorra {
 // window, for a copy of the window's settings that another thread reads, and for tests.
 class SettingsRecord : public virtual SettingsView {
 public:
-    // The last item of the conversion option selector (beside, destination, move).
-    static constexpr int kLastConversionMode = 2;
+    // The last item of the conversion option selector.
+    static constexpr int kLastConversionMode = kConversionModeCount - 1;
 
     std::string gameFolder;
     std::string destination;

@@ -3,9 +3,17 @@
 #include "installation/ConversionChoices.h"
 #include "installation/Editions.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace pelmorra {
+
+// The conversion option selector's items (RadioGroupOption) in item order, by the names the
+// command line gives them: a JPEG beside the screenshot, a JPEG in the destination folder, the
+// screenshot moved unchanged to the destination folder.
+inline constexpr std::array<std::string_view, 3> kConversionModeNames{"beside", "destination", "move"};
+inline constexpr int kConversionModeCount = static_cast<int>(kConversionModeNames.size());
 
 // The six settings of the main window and the player's choices beside them, one name each, as
 // every part of the program reads and writes them: the settings file, the installation

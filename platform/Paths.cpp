@@ -70,6 +70,18 @@ std::string join(std::initializer_list<std::string_view> parts)
     return result;
 }
 
+std::string withHomeExpanded(std::string_view path, std::string_view home)
+{
+    if (home.empty() || !path.starts_with('~') || (path.size() > 1 && path[1] != kSeparator))
+        return std::string(path);
+    if (path.size() == 1)
+        return std::string(home);
+    // The separator after "~" joins the rest to the home folder's text without its own.
+    while (endsWithSeparator(home))
+        home.remove_suffix(1);
+    return std::string(home) + std::string(path.substr(1));
+}
+
 std::string cleanPath(std::string_view path)
 {
     if (path.empty())

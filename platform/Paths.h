@@ -23,6 +23,10 @@ std::string withTrailingSeparator(std::string_view folder);
 bool endsWithSeparator(std::string_view text);
 // Joins parts with the separator ("system", "UT2004.exe" -> "system/UT2004.exe").
 std::string join(std::initializer_list<std::string_view> parts);
+// A leading "~" alone or before a separator stands for the home folder, as a shell expands it
+// ("~/shots" -> "/home/player/shots"); "~name/...", any other text, and every text when home is
+// empty stay as they are.
+std::string withHomeExpanded(std::string_view path, std::string_view home);
 // The path without "." and empty components, each ".." taken back together with the name before
 // it, read as text ("/usr/bin/../share" -> "/usr/share"); ".." above the root stays at the root,
 // above a relative start it is kept. A trailing separator stays; an empty text stays empty.

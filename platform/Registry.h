@@ -22,7 +22,7 @@ public:
 };
 
 // The text registry files of Wine prefixes, each read at most once as long as it stays unchanged
-// (same size and modification time): a start-up that looks at many prefixes for three editions
+// (same size and modification time): a start-up that looks at many prefixes for every edition
 // reads every file once. Of each file only the kept keys are held: those given at construction
 // (lower case, from the file's root, e.g. "software\\classes\\ut2004.map") with every key below
 // them; no list keeps every key. A question about a key outside the list reads the file for it.

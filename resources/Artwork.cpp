@@ -1,5 +1,7 @@
 #include "resources/Artwork.h"
 
+#include "installation/Editions.h"
+
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -21,9 +23,13 @@ QPixmap blankPixmap(const QSize& logical, qreal devicePixelRatio)
     return pixmap;
 }
 
-// A shield in the edition's colour with its short name, drawn so no image files need shipping.
-QPixmap editionIcon(const QColor& top, const QColor& bottom, const QString& text, qreal devicePixelRatio)
+// A shield in the edition's colours with its short name, drawn so no image files need shipping.
+QPixmap editionIcon(const EditionBadge& badge, qreal devicePixelRatio)
 {
+    const QColor top = QColor::fromRgb(badge.topColour);
+    const QColor bottom = QColor::fromRgb(badge.bottomColour);
+    const QString text = QString::fromUtf8(badge.text.data(), static_cast<qsizetype>(badge.text.size()));
+
     QPixmap pixmap = blankPixmap(QSize(32, 32), devicePixelRatio);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -57,11 +63,10 @@ QPixmap editionIcon(const QColor& top, const QColor& bottom, const QString& text
 
 QList<QPixmap> editionIcons(qreal devicePixelRatio)
 {
-    return {
-        editionIcon(QColor(230, 120, 30), QColor(120, 40, 10), QStringLiteral("2K4"), devicePixelRatio),
-        editionIcon(QColor(60, 140, 220), QColor(20, 50, 110), QStringLiteral("2K3"), devicePixelRatio),
-        editionIcon(QColor(170, 170, 170), QColor(70, 70, 70), QStringLiteral("UT"), devicePixelRatio),
-    };
+    QList<QPixmap> icons;
+    for (const Edition& edition : kEditions)
+        icons.append(editionIcon(edition.badge, devicePixelRatio));
+    return icons;
 }
 
 QPixmap programIconPixmap(int side)

@@ -8,8 +8,8 @@
 // sharp: the window shows them, and the build renders the installed icons from the same code.
 namespace pelmorra::artwork {
 
-// The three 32x32 edition icons in edition order (UT2004, UT2003, UT), drawn at the device pixel
-// ratio given (a ratio of 2 gives 64x64 device pixels standing for 32x32).
+// The 32x32 icon of each edition, in the order of kEditions, drawn from the edition's badge at the
+// device pixel ratio given (a ratio of 2 gives 64x64 device pixels standing for 32x32).
 QList<QPixmap> editionIcons(qreal devicePixelRatio = 1.0);
 // The program's main icon, side x side pixels.
 QPixmap programIconPixmap(int side);

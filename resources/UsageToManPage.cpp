@@ -5,10 +5,10 @@
 //
 // The usage text is read as the program writes it: "Usage: " lines (and the lines under them that
 // start with the program's name) are the synopsis; a line that starts with blanks and a "-" is an
-// option, its description after a run of blanks, continued by the more deeply indented lines
-// below; the paragraph that starts with "Exit status:" is the exit status; every other paragraph
-// is a paragraph of the options section. The "Exit status:" paragraph may follow another without a
-// blank line.
+// option, its description after a run of blanks (or, for a long option, on the lines below),
+// continued by the more deeply indented lines below; the paragraph that starts with "Exit status:" is the exit status;
+// every other paragraph is a paragraph of the options section. The "Exit status:" paragraph may follow another without
+// a blank line.
 
 #include <cctype>
 #include <iostream>
@@ -50,7 +50,7 @@ std::size_t indentOf(const std::string& line)
 
 struct Option {
     std::string name;     // "--edition"
-    std::string argument; // "0|1|2", or empty
+    std::string argument; // "ut2004|ut2003|ut", or empty
     std::string description;
 };
 
@@ -119,10 +119,13 @@ int main(int argc, char* argv[])
             option.name = head.substr(0, blank);
             if (blank != std::string::npos)
                 option.argument = head.substr(blank + 1);
-            descriptionColumn = gap == std::string::npos ? line.size() : line.find_first_not_of(' ', indent + gap);
+            // An option too long for the description column has its description on the lines
+            // below, indented deeper than the option.
+            descriptionColumn = gap == std::string::npos ? indent + 1 : line.find_first_not_of(' ', indent + gap);
             options.push_back(option);
         } else if (!options.empty() && paragraph.empty() && indent >= descriptionColumn && descriptionColumn > 0) {
-            options.back().description += " " + text;
+            std::string& description = options.back().description;
+            description += description.empty() ? text : " " + text;
         } else if (text.starts_with("Exit status:")) {
             endParagraph();
             inExitStatus = true;

@@ -62,8 +62,21 @@ constexpr int kClientHeight = 245;
 constexpr int kStatusBarHeight = 19;
 // Failed files listed in the status bar's tooltip and information box; the rest are counted.
 constexpr std::size_t kFailuresShown = 20;
+// The edition selector's place and its rows as designed; its height follows the editions.
+constexpr int kEditionSelectorLeft = 48;
+constexpr int kEditionSelectorTop = 0;
+constexpr int kEditionSelectorWidth = 185;
+constexpr int kEditionRowHeight = 14;
+constexpr int kSpaceAboveCaption = 1;
 
 } // namespace
+
+QRect EditionSelectorGeometry(int editions, int captionTop)
+{
+    const int designed = RadioGroup::frameHeightFor(editions, kEditionRowHeight);
+    const int room = captionTop - kSpaceAboveCaption - kEditionSelectorTop;
+    return QRect(kEditionSelectorLeft, kEditionSelectorTop, kEditionSelectorWidth, std::min(designed, room));
+}
 
 // The window's controls as the conversion run and the installation code see them.
 class MainWindowView : public ConversionHost, public InstallationView {
@@ -195,7 +208,7 @@ void TFormMain::createControls()
     for (const Edition& edition : kEditions)
         editionCaptions << toQt(std::string(edition.caption));
     RadioGroupVersion = new RadioGroup(QStringLiteral("UT Version"), editionCaptions, client);
-    RadioGroupVersion->setGeometry(48, 0, 185, 57);
+    RadioGroupVersion->setGeometry(EditionSelectorGeometry(RadioGroupVersion->count(), EditUTDir->label()->y()));
 
     // A magnifying glass: the style's ignore glyph is a waste bin, which reads as "delete".
     ButtonSearch = new QPushButton(artwork::searchGlyph(), QStringLiteral("&Search For UT"), client);

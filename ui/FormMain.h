@@ -31,6 +31,11 @@ class LabeledEdit;
 class RadioGroup;
 class MainWindowView;
 
+// The edition selector's frame for `editions` items: at its designed place (48, 0), 185 pixels
+// wide, one row of 14 pixels per item (57 pixels high for the table's three editions); more items
+// than fit above the game folder's caption (its top at captionTop) share the room there.
+QRect EditionSelectorGeometry(int editions, int captionTop);
+
 // The main window. Its controls hold every setting of the program; its handlers are thin and
 // call the plain operations of the conversion, installation and update code.
 class TFormMain : public QMainWindow {

@@ -51,12 +51,20 @@ void RadioGroup::updateTabStop()
         button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-void RadioGroup::layOutItems()
+int RadioGroup::frameHeightFor(int rows, int rowHeight)
+{
+    return kTopMargin + std::max(1, rows) * rowHeight + kBottomMargin;
+}
+
+int RadioGroup::rowHeightIn(int frameHeight, int rows)
 {
     // Items share the frame's inner height evenly, one per row, as a classic radio group does.
-    const int rows = std::max(1, count());
-    const int innerHeight = std::max(1, height() - kTopMargin - kBottomMargin);
-    const int rowHeight = innerHeight / rows;
+    return std::max(1, frameHeight - kTopMargin - kBottomMargin) / std::max(1, rows);
+}
+
+void RadioGroup::layOutItems()
+{
+    const int rowHeight = rowHeightIn(height(), count());
     for (int i = 0; i < count(); ++i) {
         const int hint = buttons_[i]->sizeHint().height();
         const int y = kTopMargin + i * rowHeight + (rowHeight - hint) / 2;

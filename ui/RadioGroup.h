@@ -26,6 +26,11 @@ public:
     void setItemText(int index, const QString& text);
     QRadioButton* button(int index) const { return buttons_.value(index); }
 
+    // The frame's height that gives `rows` rows of `rowHeight` pixels each, and the height of each
+    // of `rows` rows in a frame of `frameHeight` pixels.
+    static int frameHeightFor(int rows, int rowHeight);
+    static int rowHeightIn(int frameHeight, int rows);
+
 signals:
     void selectionChanged();
 

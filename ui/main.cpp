@@ -1,4 +1,5 @@
 #include "commandline/CommandLine.h"
+#include "commandline/Options.h"
 #include "installation/FurtherPlaces.h"
 #include "installation/Settings.h"
 #include "platform/Dialogs.h"
@@ -20,6 +21,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -47,11 +50,16 @@ public:
 int main(int argc, char* argv[])
 {
     // With arguments the program is the command line: decided before any window system is
-    // touched, so it runs without a display. Without arguments it is the window.
-    if (argc > 1)
+    // touched, so it runs without a display. Without arguments, or with only Qt's own options of a
+    // window (which QApplication takes), it is the window.
+    const std::vector<std::string> arguments =
+        argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+    if (!pelmorra::OpensTheWindow(arguments))
         return pelmorra::RunCommandLine(argc, argv);
-    // Qt would abort without a display; the player is told what works instead.
-    if (const std::string reason = pelmorra::MissingDisplayReason(); !reason.empty()) {
+    // Qt would abort without a display; the player is told what works instead. A platform chosen
+    // with -platform needs none, as one chosen through QT_QPA_PLATFORM.
+    if (const std::string reason = pelmorra::MissingDisplayReason();
+        !reason.empty() && !pelmorra::ChoosesQtPlatform(arguments)) {
         const std::string name = std::filesystem::path(argc > 0 ? argv[0] : "Pelmorra").filename().string();
         std::fprintf(stderr,
                      "%s: %s, so the window cannot open.\n"

@@ -253,7 +253,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadStart{"WatchedGameFolderMissing",
                  {QStringLiteral("--convert"), QStringLiteral("--watch"), QStringLiteral("--game-dir"),
                   QStringLiteral("/no/such/game")},
-                 "Game folder not found: /no/such/game/"}),
+                 "Game folder not found: /no/such/game/"},
+        BadStart{"UnknownEditionName",
+                 {QStringLiteral("--convert"), QStringLiteral("--edition"), QStringLiteral("ut3")},
+                 "Pelmorra: --edition takes ut2004, ut2003"},
+        BadStart{"FileWithoutConvert",
+                 {QStringLiteral("Shot00001.bmp")},
+                 "Pelmorra: \"Shot00001.bmp\" is not an option: give files and folders to convert after --convert "
+                 "(--convert FILE|FOLDER...)\n"}),
     [](const ::testing::TestParamInfo<BadStart>& info) { return std::string(info.param.name); });
 
 TEST_F(CommandLine, WithoutAnySettingsOrGameFolderThereIsNothingToConvert)
@@ -263,13 +270,50 @@ TEST_F(CommandLine, WithoutAnySettingsOrGameFolderThereIsNothingToConvert)
     EXPECT_FALSE(entryExists(root / "app/Pelmorra.INI"));
 }
 
-TEST_F(CommandLine, WithoutArgumentsOrADisplayItSaysWhatWorksInstead)
+struct WindowStart {
+    const char* name;
+    QStringList arguments;
+};
+
+class WindowStarts : public CommandLine, public ::testing::WithParamInterface<WindowStart> {};
+
+// Without arguments, or with only Qt's own options of a window, the program is the window, which
+// needs a display.
+TEST_P(WindowStarts, WithoutADisplaySayWhatWorksInstead)
 {
-    EXPECT_EQ(run({}), 2);
+    EXPECT_EQ(run(GetParam().arguments), 2);
     EXPECT_EQ(out, "");
     EXPECT_EQ(err,
               "Pelmorra: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set), so the window cannot "
               "open.\nPelmorra --convert converts the screenshots without a window; Pelmorra --help tells more.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, WindowStarts,
+    ::testing::Values(WindowStart{"None", {}},
+                      WindowStart{"QtStyle", {QStringLiteral("-style"), QStringLiteral("Fusion")}},
+                      WindowStart{"QtFlagAndTitle",
+                                  {QStringLiteral("-reverse"), QStringLiteral("--qwindowtitle=Shots")}}),
+    [](const ::testing::TestParamInfo<WindowStart>& info) { return std::string(info.param.name); });
+
+// Names of the edition and the option, a destination below the home folder written after "=" (where
+// no shell expands "~"), and Qt's options of the window, which a conversion passes over with a note.
+TEST_F(CommandLine, NamesTildeAndQtOptionsOfTheWindow)
+{
+    settings("ConvertMode=0\r\nGameType=2\r\n");
+    makeFolder(root / "home/drop");
+    screenshot("Shot00001.bmp");
+
+    EXPECT_EQ(run({QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--convert"),
+                   QStringLiteral("--edition=UT2004"), QStringLiteral("--option"), QStringLiteral("Move"),
+                   QStringLiteral("--destination=~/drop")}),
+              0)
+        << err;
+
+    EXPECT_EQ(names(root / "home/drop"), Names{"Shot00001.bmp"});
+    EXPECT_EQ(lines().back(), "Converted 1 of 1 files.");
+    EXPECT_EQ(err, "Pelmorra: -platform offscreen is an option of the window; it has no effect on a conversion and "
+                   "is ignored\n");
 }
 
 // A launch option set up before the window was ever opened: the game is looked for as the

@@ -195,7 +195,7 @@ TEST_F(Lookup, ReadsTheWinePrefixRegistry)
     WineRegistry wine(prefix.path());
     const std::string expected[] = {prefix.driveC() + "/UT2004/", "%ProgramFiles%\\UT2003\\",
                                     prefix.driveC() + "/UnrealTournament/"};
-    for (int edition = 0; edition < 3; ++edition) {
+    for (int edition = 0; edition < static_cast<int>(std::size(expected)); ++edition) {
         view.editionIndex = edition;
         EXPECT_TRUE(LocateInstallation(view, wine, prefix.drives()));
         EXPECT_EQ(view.gameFolder, expected[edition]);

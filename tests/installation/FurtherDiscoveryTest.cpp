@@ -85,7 +85,7 @@ TEST_F(FurtherDiscovery, NoToEveryFolderKeepsTheLastOfferedAndSelectsOptionZero)
 
     confirm();
 
-    EXPECT_EQ(view.editionIndex, 2);
+    EXPECT_EQ(view.editionIndex, kEditionCount - 1) << "the search ends on the last edition";
     EXPECT_EQ(view.gameFolder, home / ".loki/ut/");
     EXPECT_EQ(view.option, 0);
     EXPECT_EQ(log.back(), "RadioGroupOptionClick 0");
@@ -197,7 +197,7 @@ TEST_F(FurtherDiscovery, AStoredNativeInstallOfAnotherEditionIsStillQuestioned)
     EXPECT_EQ(view.gameFolder, home / ".ut2004/");
 }
 
-// Start-up cost: three editions looked up in many prefixes read each registry file once; a later
+// Start-up cost: every edition looked up in many prefixes read each registry file once; a later
 // search reads again only what changed since.
 TEST_F(FurtherDiscovery, EachRegistryFileIsReadOncePerStartAndAgainOnlyWhenChanged)
 {

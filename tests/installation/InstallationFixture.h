@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,12 @@ public:
     std::string destinationText() const override { return destination; }
     void setDestinationText(const std::string& text) override { destination = text; }
     GameEdition edition() const override { return editionIndex; }
-    void setEdition(int index) override { select(editionIndex, index, "RadioGroupVersionClick"); }
+    void setEdition(int index) override { select(editionIndex, index, kEditionCount - 1, "RadioGroupVersionClick"); }
     int conversionMode() const override { return option; }
-    void setConversionMode(int index) override { select(option, index, "RadioGroupOptionClick"); }
+    void setConversionMode(int index) override
+    {
+        select(option, index, kConversionModeCount - 1, "RadioGroupOptionClick");
+    }
     bool renameChecked() const override { return rename; }
     void setRenameChecked(bool checked) override { rename = checked; }
     bool autoUpdateChecked() const override { return autoUpdate; }
@@ -46,9 +50,9 @@ public:
     void setChoices(const ConversionChoices& value) override { conversionChoices = value; }
 
 private:
-    void select(int& current, int index, const char* handler)
+    void select(int& current, int index, int lastItem, const char* handler)
     {
-        index = index < -1 ? -1 : (index > 2 ? 2 : index);
+        index = std::clamp(index, -1, lastItem);
         const bool changed = index != current;
         current = index;
         if (changed && index != -1)

@@ -125,16 +125,22 @@ struct ValueCase {
     bool rename;
     int option;
     int edition;
-    const char* writtenBack; // the line after a save
+    std::string writtenBack; // the line after a save
 };
 
 TEST_F(SettingsFile, ValuesAreDecodedAndClampedAndWrittenBackNormalised)
 {
+    // An edition above the table's last is clamped to the last one.
+    const int lastEdition = kEditionCount - 1;
     const ValueCase cases[] = {
-        {"GameType=7", false, 0, 2, "GameType=2"},         {"ConvertMode=-5", false, -1, 0, "ConvertMode=-1"},
-        {"DTRename=2", true, 0, 0, "DTRename=1"},          {"DTRename=yes", false, 0, 0, "DTRename=0"},
-        {"ConvertMode=0x1", false, 1, 0, "ConvertMode=1"}, {"ConvertMode= 2", false, 2, 0, "ConvertMode=2"},
-        {"GameType=-1", false, 0, -1, "GameType=-1"},      {"GameType=$1", false, 0, 1, "GameType=1"},
+        {"GameType=7", false, 0, lastEdition, "GameType=" + std::to_string(lastEdition)},
+        {"ConvertMode=-5", false, -1, 0, "ConvertMode=-1"},
+        {"DTRename=2", true, 0, 0, "DTRename=1"},
+        {"DTRename=yes", false, 0, 0, "DTRename=0"},
+        {"ConvertMode=0x1", false, 1, 0, "ConvertMode=1"},
+        {"ConvertMode= 2", false, 2, 0, "ConvertMode=2"},
+        {"GameType=-1", false, 0, -1, "GameType=-1"},
+        {"GameType=$1", false, 0, 1, "GameType=1"},
     };
     test::makeFolders(existing);
     for (const ValueCase& c : cases) {

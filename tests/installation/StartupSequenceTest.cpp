@@ -56,15 +56,19 @@ protected:
 TEST_F(Startup, FirstStartWithNothingFoundEndsOnTheLastEditionAndTheRootFolder)
 {
     run();
-    EXPECT_EQ(view.editionIndex, 2);
+    EXPECT_EQ(view.editionIndex, kEditionCount - 1);
     EXPECT_EQ(view.option, 0);
     EXPECT_EQ(view.gameFolder, "/");
     EXPECT_EQ(view.destination, "/ScreenShots/");
     EXPECT_TRUE(view.choosable);
-    EXPECT_EQ(log, (EventLog{"RadioGroupVersionClick 0", // DetectOwnInstallation's refresh
-                             "registry: " + std::string(kUT2004Key), "RadioGroupVersionClick 1",
-                             "registry: " + std::string(kUT2003Key), "RadioGroupVersionClick 2",
-                             "registry: " + std::string(kUTKey)}));
+    // DetectOwnInstallation's refresh, then every edition in turn looked up in the registry.
+    EventLog expected{"RadioGroupVersionClick 0"};
+    for (GameEdition index = 0; index < kEditionCount; ++index) {
+        if (index > 0)
+            expected.push_back("RadioGroupVersionClick " + std::to_string(index));
+        expected.push_back("registry: " + std::string(editionAt(index)->registryKey));
+    }
+    EXPECT_EQ(log, expected);
     EXPECT_FALSE(test::entryExists(program + "Pelmorra.INI"));
 }
 
@@ -138,7 +142,7 @@ TEST_F(Startup, NoToEveryFolderFoundKeepsTheLastAndResetsTheOption)
         .expectConfirm(FoundQuestion(0, prefix.path() + "/dosdevices/d:/UT2004/"), Answer::No)
         .expectConfirm(FoundQuestion(2, prefix.driveC() + "/Games/UT/"), Answer::No);
     run();
-    EXPECT_EQ(view.editionIndex, 2);
+    EXPECT_EQ(view.editionIndex, kEditionCount - 1) << "the search ends on the last edition";
     EXPECT_EQ(view.option, 0);
     EXPECT_EQ(log.back(), "RadioGroupOptionClick 0");
     EXPECT_EQ(view.gameFolder, prefix.driveC() + "/Games/UT/");

@@ -47,6 +47,29 @@ TEST(PathRules, JoinUsesTheNativeSeparator)
     EXPECT_EQ(stem("/a/Shot00001.bmp"), "Shot00001");
 }
 
+struct HomeCase {
+    const char* path;
+    const char* home;
+    const char* expanded;
+};
+
+class HomeExpansion : public ::testing::TestWithParam<HomeCase> {};
+
+TEST_P(HomeExpansion, ALeadingTildeStandsForTheHomeFolder)
+{
+    EXPECT_EQ(withHomeExpanded(GetParam().path, GetParam().home), GetParam().expanded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HomeExpansion,
+                         ::testing::Values(HomeCase{"~/shots", "/home/player", "/home/player/shots"},
+                                           HomeCase{"~/shots/", "/home/player/", "/home/player/shots/"},
+                                           HomeCase{"~", "/home/player", "/home/player"},
+                                           HomeCase{"~/", "/home/player", "/home/player/"}, HomeCase{"~/x", "/", "/x"},
+                                           HomeCase{"~other/shots", "/home/player", "~other/shots"},
+                                           HomeCase{"shots/~/x", "/home/player", "shots/~/x"},
+                                           HomeCase{"/~", "/home/player", "/~"}, HomeCase{"~/shots", "", "~/shots"},
+                                           HomeCase{"", "/home/player", ""}));
+
 struct CleanCase {
     const char* path;
     const char* clean;

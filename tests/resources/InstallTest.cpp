@@ -136,8 +136,21 @@ bool namesOption(const std::string& text, const std::string& option)
     return false;
 }
 
+// The description the man page gives an option: the line after the one that names it in bold.
+std::string manPageDescription(const std::string& manPage, const std::string& option)
+{
+    for (const std::string& head : {".B " + option + "\n", ".BI \"" + option + " \""}) {
+        const auto at = manPage.find(head);
+        if (at == std::string::npos)
+            continue;
+        const auto start = manPage.find('\n', at) + 1;
+        return manPage.substr(start, manPage.find('\n', start) - start);
+    }
+    return {};
+}
+
 // The man page and the readme come from the program's --help output at build time; whatever the
-// program offers, they name.
+// program offers, they name, and the man page describes each option where it names it.
 TEST_F(InstalledTree, ManPageAndReadmeNameEveryOptionOfHelp)
 {
     const auto page = run("gzip -dc '" + at(std::string(PELMORRA_MANDIR) + "/man1/Pelmorra.1.gz") + "'", *scratch);
@@ -152,6 +165,8 @@ TEST_F(InstalledTree, ManPageAndReadmeNameEveryOptionOfHelp)
     for (const std::string& option : options) {
         EXPECT_TRUE(namesOption(manPage, option)) << "man page lacks " << option;
         EXPECT_TRUE(namesOption(readme, option)) << "readme lacks " << option;
+        const std::string description = manPageDescription(manPage, option);
+        EXPECT_FALSE(description.empty() || description.starts_with('.')) << "man page does not describe " << option;
     }
     // The man page names the readme this installation holds, not one under another prefix.
     EXPECT_NE(manPage.find(at(std::string(PELMORRA_DOCDIR) + "/Pelmorra.txt")), std::string::npos);

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "installation/Editions.h"
 #include "ui/Controls.h"
 #include "ui/FormAbout.h"
 #include "ui/FormOptions.h"
@@ -247,6 +248,25 @@ TEST_F(MainWindow, TheEditionRefreshesIconSearchCaptionAndFirstOption)
     EXPECT_EQ(form.ButtonSearch->text(), QStringLiteral("Search For UT2003"));
     EXPECT_EQ(form.RadioGroupOption->itemText(0), QStringLiteral("Convert to jpg and leave in System folder"));
     EXPECT_EQ(form.ImageIcon->pixmap().toImage(), form.ImageListIcons[1].toImage());
+}
+
+// The selector, its icons and the Search button's caption come from the edition table, row by row.
+TEST_F(MainWindow, EveryEditionOfTheTableIsAnItemWithItsOwnIcon)
+{
+    TFormMain& form = createWindow();
+    ASSERT_EQ(form.RadioGroupVersion->count(), kEditionCount);
+    ASSERT_EQ(form.ImageListIcons.size(), kEditionCount);
+    for (GameEdition index = 0; index < kEditionCount; ++index) {
+        const Edition& edition = *editionAt(index);
+        EXPECT_EQ(form.RadioGroupVersion->itemText(index),
+                  QString::fromUtf8(edition.caption.data(), edition.caption.size()));
+        form.RadioGroupVersion->setItemIndex(index);
+        EXPECT_EQ(form.ImageIcon->pixmap().toImage(), form.ImageListIcons[index].toImage()) << edition.caption;
+        EXPECT_EQ(form.ButtonSearch->text().toStdString(), edition.searchCaption);
+        for (GameEdition other = 0; other < index; ++other)
+            EXPECT_NE(form.ImageListIcons[index].toImage(), form.ImageListIcons[other].toImage())
+                << edition.caption << " looks like " << editionAt(other)->caption;
+    }
 }
 
 struct CloseTrigger {

@@ -1,6 +1,7 @@
 #include "BuildVersion.h"
 #include "WindowFixture.h"
 
+#include "installation/Editions.h"
 #include "ui/Controls.h"
 #include "ui/RadioGroup.h"
 #include "version/MakerSite.h"
@@ -33,7 +34,7 @@ TEST_F(StartedWindow, FirstStartWithNothingFoundAsksNothingAndNormalisesTheFolde
     TFormMain& form = createWindow();
 
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(form.RadioGroupVersion->itemIndex(), 2);
+    EXPECT_EQ(form.RadioGroupVersion->itemIndex(), kEditionCount - 1) << "the search ends on the last edition";
     EXPECT_EQ(form.RadioGroupOption->itemIndex(), 0);
     EXPECT_EQ(form.EditUTDir->text(), QStringLiteral("/"));
     EXPECT_EQ(form.EditDropDirectory->text(), QStringLiteral("/ScreenShots/"));

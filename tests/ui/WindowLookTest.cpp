@@ -5,6 +5,7 @@
 
 #include "WindowFixture.h"
 
+#include "installation/Editions.h"
 #include "ui/Controls.h"
 #include "ui/FormAbout.h"
 #include "ui/QtDialogs.h"
@@ -13,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace pelmorra::test {
@@ -89,6 +92,25 @@ TEST_F(WindowLook, EveryCaptionShowsWholeWithinTheWindow)
     expectCaptionsWholeAndInside(form);
     // The update box keeps its designed place.
     EXPECT_EQ(form.cbxAutoUpdateCheck->pos(), QPoint(296, 192));
+}
+
+// The edition selector keeps its designed frame for the three editions, and the table's editions,
+// or four, fit above the game folder's caption with a line of text per row.
+TEST_F(WindowLook, EditionSelectorIsSizedForTheEditionsAboveTheGameFolder)
+{
+    TFormMain& form = createWindow();
+    const int captionTop = form.EditUTDir->label()->y();
+    EXPECT_EQ(EditionSelectorGeometry(3, captionTop), QRect(48, 0, 185, 57));
+    EXPECT_EQ(form.RadioGroupVersion->geometry(), EditionSelectorGeometry(kEditionCount, captionTop));
+
+    const int lineHeight = QFontMetrics(form.RadioGroupVersion->font()).height();
+    constexpr int kEditionsThatFit = 4;
+    for (int editions = 1; editions <= std::max(kEditionCount, kEditionsThatFit); ++editions) {
+        const QRect frame = EditionSelectorGeometry(editions, captionTop);
+        EXPECT_LT(frame.bottom(), captionTop) << editions << " editions overlap the caption";
+        EXPECT_GE(RadioGroup::rowHeightIn(frame.height(), editions), lineHeight) << editions << " editions";
+        EXPECT_LE(frame.height(), RadioGroup::frameHeightFor(editions, 14)) << editions << " editions";
+    }
 }
 
 TEST_F(WindowLook, DropDownMenusUseTheMenuBarsFont)
