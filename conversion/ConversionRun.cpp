@@ -3,6 +3,7 @@
 
 #include "conversion/BmpToJpg.h"
 #include "conversion/RunSteps.h"
+#include "conversion/TakenNames.h"
 #include "installation/Editions.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -20,25 +21,25 @@ std::string ProgressText(std::size_t fileNumber, std::size_t count)
     return "Converting " + std::to_string(fileNumber) + " of " + std::to_string(count) + " files.";
 }
 
-void RemoveAbandonedFiles(const ConversionHost& host)
+void RemoveAbandonedFiles(const ConversionHost& host, TakenNames* names)
 {
     const std::string gameFolder = paths::withTrailingSeparator(host.gameFolderText());
     for (const std::string& mask : screenshotMasksFor(host.edition()))
-        fs::removeAbandonedFiles(paths::folderPart(gameFolder + mask));
+        removeAbandonedFiles(paths::folderPart(gameFolder + mask), names);
     const std::string destination = paths::withTrailingSeparator(host.destinationText());
     if (destination != std::string(1, paths::kSeparator)) // nothing chosen
-        fs::removeAbandonedFiles(destination);
+        removeAbandonedFiles(destination, names);
 }
 
-std::vector<std::string> ListScreenShots(ConversionHost& host)
+std::vector<std::string> ListScreenShots(ConversionHost& host, TakenNames* names)
 {
     const std::string gameFolder = paths::withTrailingSeparator(host.gameFolderText());
     host.setGameFolderText(gameFolder);
     host.setDestinationText(paths::withTrailingSeparator(host.destinationText()));
-    RemoveAbandonedFiles(host);
+    RemoveAbandonedFiles(host, names);
     std::vector<std::string> files;
     for (const std::string& mask : screenshotMasksFor(host.edition())) {
-        std::vector<std::string> listed = ListFiles(gameFolder + mask);
+        std::vector<std::string> listed = ListFiles(gameFolder + mask, names);
         files.insert(files.end(), listed.begin(), listed.end());
     }
     const int option = host.conversionMode();
@@ -73,7 +74,8 @@ std::vector<std::string> ListGivenFiles(const std::vector<std::string>& paths, c
 }
 
 namespace {
-RunReport convertFiles(ConversionHost& host, TBmpToJpeg& converter, const std::vector<std::string>& files, bool named)
+RunReport convertFiles(ConversionHost& host, TBmpToJpeg& converter, const std::vector<std::string>& files, bool named,
+                       TakenNames& names)
 {
     RunReport report;
     report.listed = files.size();
@@ -81,7 +83,8 @@ RunReport convertFiles(ConversionHost& host, TBmpToJpeg& converter, const std::v
         // The window processes its events here: option, rename box and destination may change.
         host.showProgress(ProgressText(k + 1, files.size()));
         addToReport(report, files[k],
-                    named ? HandleGivenFile(host, converter, files[k]) : HandleScreenShot(host, converter, files[k]));
+                    named ? HandleGivenFile(host, converter, files[k], &names)
+                          : HandleScreenShot(host, converter, files[k], &names));
     }
     host.showStatus(RunStatusText(report));
     return report;
@@ -90,44 +93,48 @@ RunReport convertFiles(ConversionHost& host, TBmpToJpeg& converter, const std::v
 
 RunReport ConvertGivenFiles(ConversionHost& host, TBmpToJpeg& converter, const std::vector<std::string>& files)
 {
-    return convertFiles(host, converter, files, true);
+    TakenNames names; // each folder read once for the whole run
+    return convertFiles(host, converter, files, true, names);
 }
 
-ScreenShotOutcome HandleGivenFile(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source)
+ScreenShotOutcome HandleGivenFile(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source,
+                                  TakenNames* names)
 {
     if (fs::entryExists(source))
-        return HandleScreenShot(host, converter, source);
+        return HandleScreenShot(host, converter, source, names);
     ScreenShotOutcome outcome;
     outcome.failed = true;
     outcome.reason = "Cannot open \"" + source + "\": " + fs::systemErrorText(ENOENT);
     return outcome;
 }
 
-ScreenShotOutcome HandleScreenShot(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source)
+ScreenShotOutcome HandleScreenShot(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source,
+                                   TakenNames* names)
 {
     ScreenShotOutcome outcome;
     const int option = host.conversionMode();
     const ConversionChoices choices = host.choices();
     outcome.moved = option == kMoveBitmap;
     if (outcome.moved) {
-        moveBitmap(host, source, outcome, choices.stamp);
+        moveBitmap(host, source, outcome, choices.stamp, names);
     } else if (alreadyInFormat(source, option, choices.format)) {
         leaveInFormat(source, outcome);
     } else {
-        outcome.target = freeName(jpegTarget(host, source, option, choices.format));
+        outcome.target = freeName(jpegTarget(host, source, option, choices.format), names);
         guarded(outcome, source, [&] {
-            convertInto(converter, source, outcome, choices);
+            convertInto(converter, source, outcome, choices, names);
             if (host.renameChecked())
-                renameAfterTimestamp(source, outcome, choices.stamp);
+                renameAfterTimestamp(source, outcome, choices.stamp, names);
         });
     }
-    deleteWhenDone(source, outcome, choices.originals);
+    deleteWhenDone(source, outcome, choices.originals, names);
     return outcome;
 }
 
 RunReport ConvertScreenShots(ConversionHost& host, TBmpToJpeg& converter)
 {
-    return convertFiles(host, converter, ListScreenShots(host), false);
+    TakenNames names; // each folder read once for the clean-up, the listing and the names
+    return convertFiles(host, converter, ListScreenShots(host, &names), false, names);
 }
 
 } // namespace pelmorra

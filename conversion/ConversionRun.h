@@ -15,6 +15,7 @@ namespace pelmorra {
 
 class TBmpToJpeg;
 class ConversionWorkers;
+class TakenNames;
 
 // The main window as the conversion run sees it: its settings, read anew for each file (the
 // option, the rename flag, the destination and the choices), so that a change made while the run
@@ -57,8 +58,9 @@ RunReport ConvertScreenShots(ConversionHost& host, ConversionWorkers& workers);
 
 // The start of a run: appends the separator to both folder texts (written back to the host),
 // removes what an earlier run that was ended abruptly left half-written (RemoveAbandonedFiles)
-// and lists the edition's screenshots below the game folder.
-std::vector<std::string> ListScreenShots(ConversionHost& host);
+// and lists the edition's screenshots below the game folder. Given the run's names, it reads
+// each folder once for all of that and for the names.
+std::vector<std::string> ListScreenShots(ConversionHost& host, TakenNames* names = nullptr);
 
 // The files a player hands over, on the command line or dropped onto the window: a file as it
 // is, a folder's pictures that a screenshot can be (".bmp" and ".png" files directly in it, in
@@ -73,7 +75,7 @@ RunReport ConvertGivenFiles(ConversionHost& host, TBmpToJpeg& converter, const s
 
 // Removes the temporary files that a run or watch of this program, ended abruptly, left in the
 // screenshot folders and the destination folder (never one that is still being written).
-void RemoveAbandonedFiles(const ConversionHost& host);
+void RemoveAbandonedFiles(const ConversionHost& host, TakenNames* names = nullptr);
 
 // What became of one listed file.
 struct ScreenShotOutcome {
@@ -97,17 +99,21 @@ struct ScreenShotOutcome {
 // when nothing failed, the JPEG written is at its target and the bitmap read is still there;
 // the JPEG is flushed to the disk before the source is deleted. The run, the folder
 // watch and the command line all go through here; the overlapped run takes the same steps.
-ScreenShotOutcome HandleScreenShot(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source);
+// A run of several files gives the names of its folders (read once), which the file keeps current.
+ScreenShotOutcome HandleScreenShot(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source,
+                                   TakenNames* names = nullptr);
 
 // HandleScreenShot for a file the player named: one that does not exist fails, where a listed
 // screenshot that is gone by its turn was taken by another run and counts as handled.
-ScreenShotOutcome HandleGivenFile(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source);
+ScreenShotOutcome HandleGivenFile(const ConversionHost& host, TBmpToJpeg& converter, const std::string& source,
+                                  TakenNames* names = nullptr);
 
 // "Converting k of m files."; the final text is RunStatusText of the run's report.
 std::string ProgressText(std::size_t fileNumber, std::size_t count);
 
 // Full paths of every entry matching the mask, in enumeration order.
-std::vector<std::string> ListFiles(const std::string& mask);
+// From the folder's read in the run's names when they are given.
+std::vector<std::string> ListFiles(const std::string& mask, TakenNames* names = nullptr);
 
 // The file's modification time as "mm-dd-yyyy_hhnnss" (DOS precision), or as
 // "yyyy-mm-dd_hh-nn-ss" (to the second) for the sortable pattern; empty when the file does not

@@ -5,6 +5,7 @@
 
 #include "conversion/ConversionWorkers.h"
 #include "conversion/RunSteps.h"
+#include "conversion/TakenNames.h"
 #include "platform/FileSystem.h"
 
 namespace pelmorra {
@@ -35,16 +36,16 @@ RunReport ConvertScreenShots(ConversionHost& host, ConversionWorkers& workers)
     workers.finishAll();
 
     RunReport report; // filled on the deleter thread; read here only after finishAll
+    TakenNames names; // each folder read once; the workers tell it what they take and free
     FinishOnExit finishing(workers);
-    const std::vector<std::string> files = ListScreenShots(host);
+    const std::vector<std::string> files = ListScreenShots(host, &names);
     report.listed = files.size();
 
     // A name that a file in flight may still create, rename or remove is looked at only once that
     // file is finished, so every name comes out as if the files before it were done.
-    const NameTaken taken = [&workers](const std::string& name) {
+    const TakenNames::Settle settle = [&workers](const std::string& name) {
         if (workers.mayChange(name))
             workers.finishAll();
-        return fs::fileExists(name);
     };
 
     for (std::size_t k = 0; k < files.size(); ++k) {
@@ -61,17 +62,18 @@ RunReport ConvertScreenShots(ConversionHost& host, ConversionWorkers& workers)
             ScreenShotOutcome outcome;
             if (option == kMoveBitmap) {
                 outcome.moved = true;
-                moveBitmap(host, source, outcome, choices.stamp);
+                moveBitmap(host, source, outcome, choices.stamp, &names);
             } else {
                 leaveInFormat(source, outcome);
             }
-            deleteWhenDone(source, outcome, choices.originals);
+            deleteWhenDone(source, outcome, choices.originals, &names);
             addToReport(report, source, outcome);
             continue;
         }
-        workers.submit({source, freeName(jpegTarget(host, source, option, choices.format), taken), host.renameChecked(),
+        workers.submit({source, names.freeName(jpegTarget(host, source, option, choices.format), settle),
+                        host.renameChecked(),
                         [&report, source](const ScreenShotOutcome& outcome) { addToReport(report, source, outcome); },
-                        choices});
+                        choices, &names});
     }
     workers.finishAll();
     host.showStatus(RunStatusText(report));

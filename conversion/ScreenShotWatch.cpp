@@ -3,6 +3,7 @@
 
 #include "conversion/RunSteps.h"
 #include "conversion/ScreenShotComplete.h"
+#include "conversion/TakenNames.h"
 #include "installation/Editions.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderWatch.h"
@@ -142,6 +143,7 @@ std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleEvents(const std::f
         if (std::find(files.begin(), files.end(), path) == files.end())
             files.push_back(path);
     const auto now = clock_();
+    TakenNames names; // each folder read once for the batch
     for (const std::string& source : files) {
         if (!fs::fileExists(source)) {
             forget(source);
@@ -157,7 +159,7 @@ std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleEvents(const std::f
             forget(source);
             continue; // the run's own result, or a picture it would only copy
         }
-        Handled file{source, HandleScreenShot(host_, converter_, source)};
+        Handled file{source, HandleScreenShot(host_, converter_, source, &names)};
         if (file.outcome.skipped)
             continue; // another watch or run has it: counted there
         // A file reported incomplete before is counted once: as what became of it now.
