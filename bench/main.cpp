@@ -3,6 +3,7 @@
 // how much memory a conversion takes.
 //
 //   pelmorra_bench [--input DIR] [--output DIR] [--shots N] [--pictures N] [--rounds N] [--runs N] [--workers N]
+//                  [--naming]
 //
 // --input   take the bitmaps (*.bmp) of DIR instead of generated 1920x1080 and 2560x1440 shots
 //           (they are only read; the run works on copies)
@@ -14,6 +15,10 @@
 //           encoder measured before, between and after them (default 3)
 // --workers workers of the overlapped run (default: the cores this process may use, so
 //           `taskset -c 0 pelmorra_bench` measures it on one core)
+// --naming  only the naming in a crowded folder (the last lines of a full benchmark; at least 5 runs)
+//
+// The naming line fails the benchmark (exit status 1) when new shots take more than twice as long
+// in a folder crowded with earlier conversions of their names as in an empty one.
 
 #include "BareEncoder.h"
 #include "BenchHost.h"
@@ -34,6 +39,7 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +52,7 @@
 
 #include <jconfig.h>
 #include <malloc.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #define PELMORRA_TEXT(x) #x
@@ -68,6 +75,7 @@ struct Options {
     int rounds = 5;
     int runs = 3;
     unsigned workers = os::usableProcessorCount();
+    bool namingOnly = false;
 };
 
 // One screenshot: its bitmap file and its picture as packed blue-green-red rows, top first.
@@ -138,9 +146,11 @@ bool parse(int argc, char** argv, Options& options)
             options.runs = std::max(1, std::atoi(v));
         else if (arg == "--workers" && (v = value()))
             options.workers = static_cast<unsigned>(std::max(1, std::atoi(v)));
+        else if (arg == "--naming")
+            options.namingOnly = true;
         else {
             std::fprintf(stderr, "usage: pelmorra_bench [--input DIR] [--output DIR] [--shots N] [--pictures N] "
-                                 "[--rounds N] [--runs N] [--workers N]\n");
+                                 "[--rounds N] [--runs N] [--workers N] [--naming]\n");
             return false;
         }
     }
@@ -481,6 +491,126 @@ bool measureCommandLine(const Group& group, const stdfs::path& gameFolder, int c
     return enough && times.succeeded;
 }
 
+// Naming in a crowded folder: new shots beside many earlier conversions of their names must cost
+// about what they cost in an empty folder, however many names the folder holds.
+constexpr int kCrowdedShots = 50;
+constexpr int kEarlierConversions = 1000; // of each shot's name: "Shot00001.jpg", then "_1" to "_1000"
+constexpr double kMostCrowdedRatio = 2.0;
+// The naming runs take a fraction of a second: more of them than --runs steady the fastest.
+constexpr int kLeastNamingRuns = 5;
+
+// Screenshot k (from 1) of the crowded-folder runs with the extension, or its n-th "_n" name.
+std::string crowdedName(int k, const char* extension, int n = 0)
+{
+    char name[48];
+    if (n > 0)
+        std::snprintf(name, sizeof name, "Shot%05d_%d%s", k, n, extension);
+    else
+        std::snprintf(name, sizeof name, "Shot%05d%s", k, extension);
+    return name;
+}
+
+// Empty files, made with no more than an open and a close each, so that 50,050 take little time.
+void makeEmptyFile(const std::string& path)
+{
+    const int handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (handle < 0)
+        throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
+    ::close(handle);
+}
+
+// A game folder whose screenshot folder holds the new shots (32x32) and, when crowded, every
+// earlier conversion of their names; what an earlier run of this left is cleared first.
+void prepareCrowdedFolder(const stdfs::path& gameFolder, bool crowded)
+{
+    const stdfs::path screenshots = gameFolder / "ScreenShots";
+    if (!crowded || !stdfs::exists(screenshots / crowdedName(1, ".jpg"))) {
+        stdfs::remove_all(gameFolder);
+        stdfs::create_directories(screenshots);
+        for (int k = 1; crowded && k <= kCrowdedShots; ++k)
+            for (int n = 0; n <= kEarlierConversions; ++n)
+                makeEmptyFile((screenshots / crowdedName(k, ".jpg", n)).string());
+    }
+    for (int k = 1; k <= kCrowdedShots; ++k) {
+        stdfs::remove(screenshots / crowdedName(k, ".jpg", crowded ? kEarlierConversions + 1 : 0));
+        test::writeFile((screenshots / crowdedName(k, ".bmp")).string(),
+                        test::makeBitmap(test::photoLikePicture(32, 32, static_cast<unsigned>(k))));
+    }
+    ::sync(); // the clock measures the run, not what the set-up left for the disk
+}
+
+struct CrowdedResult {
+    double seconds = 1e30; // the fastest run
+    bool named = true;     // every shot got the first free name and left no bitmap behind
+};
+
+// One run of the kind over the folder with fresh shots; keeps the faster time.
+template <typename Run>
+void timeCrowdedRun(const stdfs::path& gameFolder, bool crowded, CrowdedResult& result, Run&& convert)
+{
+    prepareCrowdedFolder(gameFolder, crowded);
+    BenchHost host(gameFolder.string());
+    const auto start = Clock::now();
+    convert(host);
+    result.seconds = std::min(result.seconds, seconds(Clock::now() - start));
+    const stdfs::path screenshots = gameFolder / "ScreenShots";
+    for (int k = 1; k <= kCrowdedShots; ++k) {
+        if (!stdfs::exists(screenshots / crowdedName(k, ".jpg", crowded ? kEarlierConversions + 1 : 0)) ||
+            stdfs::exists(screenshots / crowdedName(k, ".bmp")))
+            result.named = false;
+    }
+}
+
+// Prints the naming lines, one a kind of run; false when a crowded folder costs more than
+// kMostCrowdedRatio times an empty one, or a shot did not get its name. The runs into the empty
+// and the crowded folder take turns, so that a machine whose speed drifts favours neither.
+bool measureNaming(const stdfs::path& work, unsigned workers, int runs)
+{
+    const stdfs::path emptyGame = work / "UT2004-empty";
+    const stdfs::path crowdedGame = work / "UT2004-crowded";
+    const auto oneByOne = [](BenchHost& host) {
+        ConversionWorkers one(1);
+        ConvertScreenShots(host, one);
+    };
+    unsigned inFlight = 0;
+    const auto overlapped = [&](BenchHost& host) {
+        ConversionWorkers pool(workers);
+        inFlight = pool.shotsInFlight();
+        ConvertScreenShots(host, pool);
+    };
+    CrowdedResult emptyOne;
+    CrowdedResult crowdedOne;
+    CrowdedResult emptyOverlapped;
+    CrowdedResult crowdedOverlapped;
+    for (int run = 0; run < runs; ++run) {
+        timeCrowdedRun(emptyGame, false, emptyOne, oneByOne);
+        timeCrowdedRun(crowdedGame, true, crowdedOne, oneByOne);
+        timeCrowdedRun(emptyGame, false, emptyOverlapped, overlapped);
+        timeCrowdedRun(crowdedGame, true, crowdedOverlapped, overlapped);
+    }
+    stdfs::remove_all(emptyGame);
+    stdfs::remove_all(crowdedGame);
+
+    std::printf("naming in a crowded folder: %d new shots of 32x32 into an empty folder and into one of %d files "
+                "(%d earlier conversions of each name), fastest of %d runs each\n",
+                kCrowdedShots, kCrowdedShots * (kEarlierConversions + 1), kEarlierConversions, runs);
+    bool passed = true;
+    auto line = [&](const char* title, const CrowdedResult& empty, const CrowdedResult& crowded) {
+        const double ratio = crowded.seconds / empty.seconds;
+        const bool ok = ratio <= kMostCrowdedRatio && empty.named && crowded.named;
+        std::printf("  %-28s empty %6.3f s   crowded %6.3f s   ratio %.2f (at most %.1f)%s\n", title, empty.seconds,
+                    crowded.seconds, ratio, kMostCrowdedRatio, ok ? "" : "   FAIL");
+        if (!empty.named || !crowded.named)
+            std::printf("  FAIL: a shot did not get the first free name, or its bitmap stayed\n");
+        passed = passed && ok;
+    };
+    line("one worker", emptyOne, crowdedOne);
+    char title[64];
+    std::snprintf(title, sizeof title, "overlapped, %u in flight", inFlight);
+    line(title, emptyOverlapped, crowdedOverlapped);
+    return passed;
+}
+
 int run(const Options& options)
 {
     const bool keep = !options.output.empty();
@@ -492,6 +622,8 @@ int run(const Options& options)
 
     std::printf("Pelmorra conversion benchmark: libjpeg-turbo %s, float DCT, quality 90; working in %s\n",
                 PELMORRA_TEXT_OF(LIBJPEG_TURBO_VERSION), work.string().c_str());
+    if (options.namingOnly)
+        return measureNaming(work, options.workers, std::max(options.runs, kLeastNamingRuns)) ? 0 : 1;
     std::vector<Group> groups;
     if (!options.input.empty()) {
         groups.push_back(inputGroup(options.input));
@@ -506,7 +638,8 @@ int run(const Options& options)
     measureRun(groups.front(), work / "UT2004", options.shots, options.workers, options.runs, options.rounds);
     const bool commandLineFast = measureCommandLine(groups.front(), work / "UT2004", options.shots, options.runs);
     std::printf("process peak (ru_maxrss): %.1f MiB\n", mib(memory::processPeak()));
-    return commandLineFast ? 0 : 1;
+    const bool namingFlat = measureNaming(work, options.workers, std::max(options.runs, kLeastNamingRuns));
+    return commandLineFast && namingFlat ? 0 : 1;
 }
 
 } // namespace

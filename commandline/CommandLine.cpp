@@ -9,6 +9,7 @@
 #include "conversion/RunSteps.h"
 #include "conversion/ScreenShotComplete.h"
 #include "conversion/ScreenShotWatch.h"
+#include "conversion/TakenNames.h"
 #include "installation/Discovery.h"
 #include "installation/InstallationView.h"
 #include "installation/Settings.h"
@@ -149,12 +150,15 @@ struct CommandLineRun {
 CommandLineRun convertAll(RecordHost& settings, ConversionWorkers& workers, CommandLineOutput& output,
                           const StopSignals& stop, bool watching, const std::vector<std::string>& given)
 {
-    std::vector<std::string> files = given.empty() ? ListScreenShots(settings) : ListGivenFiles(given, settings);
+    TakenNames names; // the clean-up, the listing and the names share one read of each folder
+    std::vector<std::string> files =
+        given.empty() ? ListScreenShots(settings, &names) : ListGivenFiles(given, settings);
     if (watching)
         std::erase_if(files, [](const std::string& file) { return !ScreenShotFileComplete(file); });
     OutcomePrinter printer(output);
     FileBatch batch;
     batch.named = !given.empty();
+    batch.names = &names;
     batch.progress = [&output](std::size_t fileNumber, std::size_t count, const std::string& source) {
         output.progress(fileNumber, count, paths::namePart(source));
     };

@@ -33,8 +33,9 @@ void TBmpToJpeg::Convert()
 {
     WrittenFile.reset();
     ReadFile.reset();
-    // The target's folder is searched once for another spelling of its name.
-    const std::string resolvedTarget = fs::resolve(JpegFile);
+    // The target's folder is searched once for another spelling of its name, unless none has it.
+    const std::string resolvedTarget =
+        TargetNameFree ? fs::resolve(paths::folderPart(JpegFile)) + paths::namePart(JpegFile) : fs::resolve(JpegFile);
     // Deleting the target first would otherwise delete the only copy of the picture.
     if (fs::resolve(BmpFile) == resolvedTarget)
         throw Error("The bitmap " + BmpFile + " cannot be converted into itself.");
@@ -57,7 +58,7 @@ void TBmpToJpeg::Convert()
 
 void TBmpToJpeg::publish(fs::NewFile& target, const std::string& name)
 {
-    if (target.publish(name))
+    if (TargetNameFree ? target.publish(fs::Resolved{name}) : target.publish(name))
         return;
     if (WhenTargetExists == ExistingTarget::Replace)
         throw Error("Cannot create \"" + JpegFile + "\": the file exists and cannot be replaced.");

@@ -52,6 +52,11 @@ public:
                  // and JpegFile is set to it
     };
     ExistingTarget WhenTargetExists = ExistingTarget::Replace;
+    // Whether the caller knows that no entry of JpegFile's folder has its name in any letter case
+    // (a run that keeps the names of its folders): Convert then does not search the folder for
+    // another spelling of it, which costs a read of the whole folder. The JPEG never replaces a
+    // file of that name as spelt all the same.
+    bool TargetNameFree = false;
     // Whether Convert claims the source first (fs::InputFile::tryClaim), so that two runs never
     // convert one file twice; a source claimed by another run, or gone, fails with SourceTaken.
     // The claim lasts as long as ReadFile is held.

@@ -2,6 +2,7 @@
 #include "conversion/ConversionRun.h"
 
 #include "conversion/RunSteps.h"
+#include "conversion/TakenNames.h"
 #include "installation/Editions.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -17,25 +18,25 @@ std::string ProgressText(std::size_t fileNumber, std::size_t count)
     return "Converting " + std::to_string(fileNumber) + " of " + std::to_string(count) + " files.";
 }
 
-void RemoveAbandonedFiles(const ConversionHost& host)
+void RemoveAbandonedFiles(const ConversionHost& host, TakenNames* names)
 {
     const std::string gameFolder = paths::withTrailingSeparator(host.gameFolderText());
     for (const std::string& mask : screenshotMasksFor(host.edition()))
-        fs::removeAbandonedFiles(paths::folderPart(gameFolder + mask));
+        removeAbandonedFiles(paths::folderPart(gameFolder + mask), names);
     const std::string destination = paths::withTrailingSeparator(host.destinationText());
     if (destination != std::string(1, paths::kSeparator)) // nothing chosen
-        fs::removeAbandonedFiles(destination);
+        removeAbandonedFiles(destination, names);
 }
 
-std::vector<std::string> ListScreenShots(ConversionHost& host)
+std::vector<std::string> ListScreenShots(ConversionHost& host, TakenNames* names)
 {
     const std::string gameFolder = paths::withTrailingSeparator(host.gameFolderText());
     host.setGameFolderText(gameFolder);
     host.setDestinationText(paths::withTrailingSeparator(host.destinationText()));
-    RemoveAbandonedFiles(host);
+    RemoveAbandonedFiles(host, names);
     std::vector<std::string> files;
     for (const std::string& mask : screenshotMasksFor(host.edition())) {
-        std::vector<std::string> listed = ListFiles(gameFolder + mask);
+        std::vector<std::string> listed = ListFiles(gameFolder + mask, names);
         files.insert(files.end(), listed.begin(), listed.end());
     }
     const int option = host.conversionMode();

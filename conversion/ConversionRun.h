@@ -15,6 +15,7 @@ namespace pelmorra {
 
 class ConversionWorkers;
 struct ScreenShotOutcome;
+class TakenNames;
 
 // The main window as the conversion run sees it: its settings, read anew for each file (the
 // option, the rename flag, the destination and the choices), so that a change made while the run
@@ -59,6 +60,9 @@ struct FileBatch {
     // What became of each file, in the order given; on one of the engine's threads, one file at a
     // time. What it records may be read once ConvertFiles has returned.
     std::function<void(const std::string& source, const ScreenShotOutcome&)> finished;
+    // The names of the folders the files go to, when the caller read them already (its listing);
+    // otherwise the batch reads each folder once itself.
+    TakenNames* names = nullptr;
 };
 
 // The conversion engine, which every conversion of the program goes through: the window's run,
@@ -81,8 +85,9 @@ RunReport ConvertScreenShots(ConversionHost& host, ConversionWorkers& workers);
 
 // The start of a run: appends the separator to both folder texts (written back to the host),
 // removes what an earlier run that was ended abruptly left half-written (RemoveAbandonedFiles)
-// and lists the edition's screenshots below the game folder.
-std::vector<std::string> ListScreenShots(ConversionHost& host);
+// and lists the edition's screenshots below the game folder. Given the run's names, it reads
+// each folder once for all of that and for the names.
+std::vector<std::string> ListScreenShots(ConversionHost& host, TakenNames* names = nullptr);
 
 // The files a player hands over, on the command line or dropped onto the window: a file as it
 // is, a folder's pictures that a screenshot can be (".bmp" and ".png" files directly in it, in
@@ -97,7 +102,7 @@ RunReport ConvertGivenFiles(ConversionHost& host, ConversionWorkers& workers, co
 
 // Removes the temporary files that a run or watch of this program, ended abruptly, left in the
 // screenshot folders and the destination folder (never one that is still being written).
-void RemoveAbandonedFiles(const ConversionHost& host);
+void RemoveAbandonedFiles(const ConversionHost& host, TakenNames* names = nullptr);
 
 // What became of one listed file.
 struct ScreenShotOutcome {
@@ -119,7 +124,8 @@ struct ScreenShotOutcome {
 std::string ProgressText(std::size_t fileNumber, std::size_t count);
 
 // Full paths of every entry matching the mask, in enumeration order.
-std::vector<std::string> ListFiles(const std::string& mask);
+// From the folder's read in the run's names when they are given.
+std::vector<std::string> ListFiles(const std::string& mask, TakenNames* names = nullptr);
 
 // The file's modification time as "mm-dd-yyyy_hhnnss" (DOS precision), or as
 // "yyyy-mm-dd_hh-nn-ss" (to the second) for the sortable pattern; empty when the file does not

@@ -106,8 +106,9 @@ void ConversionWorkers::work()
 
         ScreenShotOutcome outcome;
         outcome.target = job.file.target;
-        runsteps::guarded(outcome, job.file.source,
-                          [&] { runsteps::convertInto(converter, job.file.source, outcome, job.file.choices); });
+        runsteps::guarded(outcome, job.file.source, [&] {
+            runsteps::convertInto(converter, job.file.source, outcome, job.file.choices, job.file.names);
+        });
 
         lock.lock();
         job.outcome = std::move(outcome);
@@ -152,7 +153,7 @@ void ConversionWorkers::flush()
             // Whatever fails here fails the file (its bitmap stays); nothing leaves the thread.
             runsteps::guarded(outcome, job.file.source, [&] {
                 if (!outcome.failed && !outcome.skipped && job.file.renameAfterTimestamp)
-                    runsteps::renameAfterTimestamp(job.file.source, outcome, job.file.choices.stamp);
+                    runsteps::renameAfterTimestamp(job.file.source, outcome, job.file.choices.stamp, job.file.names);
                 deleteSources[i] = runsteps::flushForDeletion(job.file.source, outcome, job.file.choices.originals,
                                                               /*flushFolder=*/false);
                 const std::string folder = paths::folderPart(outcome.target);
@@ -193,7 +194,7 @@ void ConversionWorkers::remove()
         lock.unlock();
 
         if (job.deleteSource)
-            runsteps::deleteSource(job.file.source, job.outcome, job.file.choices.originals);
+            runsteps::deleteSource(job.file.source, job.outcome, job.file.choices.originals, job.file.names);
         runsteps::letGo(job.outcome);
         if (job.file.finished) {
             try {

@@ -43,7 +43,8 @@ public:
         // Called on the deleter thread when the file's work has ended, with what became of it;
         // whatever it records may be read once finishAll has returned.
         std::function<void(const ScreenShotOutcome&)> finished;
-        ConversionChoices choices; // format, quality, stamp and what becomes of the source
+        ConversionChoices choices;   // format, quality, stamp and what becomes of the source
+        TakenNames* names = nullptr; // the run's names, told what the file's steps take and free
     };
 
     // Hands a file over. Waits while as many files as there are workers are already waiting for

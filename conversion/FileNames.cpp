@@ -1,5 +1,6 @@
 // The run's file-name routines: the listing, the timestamp name and the next free "_n" name.
 #include "conversion/ConversionRun.h"
+#include "conversion/TakenNames.h"
 
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -19,9 +20,9 @@ void appendPadded(std::string& text, int value, std::size_t width)
 }
 } // namespace
 
-std::vector<std::string> ListFiles(const std::string& mask)
+std::vector<std::string> ListFiles(const std::string& mask, TakenNames* names)
 {
-    return fs::listMatching(mask);
+    return names != nullptr ? names->list(mask) : fs::listMatching(mask);
 }
 
 std::string FileTimestampName(const std::string& path, StampPattern pattern)

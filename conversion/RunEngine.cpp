@@ -4,9 +4,11 @@
 
 #include "conversion/ConversionWorkers.h"
 #include "conversion/RunSteps.h"
+#include "conversion/TakenNames.h"
 #include "platform/FileSystem.h"
 
 #include <cerrno>
+#include <optional>
 
 namespace pelmorra {
 
@@ -40,16 +42,16 @@ ScreenShotOutcome missingFile(const std::string& source)
 // sources that files in flight may still delete, and is quick; a file already in the chosen format
 // stays where it is.
 ScreenShotOutcome handleHere(const ConversionHost& host, const std::string& source, int option,
-                             const ConversionChoices& choices)
+                             const ConversionChoices& choices, TakenNames& names)
 {
     ScreenShotOutcome outcome;
     if (option == kMoveBitmap) {
         outcome.moved = true;
-        moveBitmap(host, source, outcome, choices.stamp);
+        moveBitmap(host, source, outcome, choices.stamp, &names);
     } else {
         leaveInFormat(source, outcome);
     }
-    deleteWhenDone(source, outcome, choices.originals);
+    deleteWhenDone(source, outcome, choices.originals, &names);
     return outcome;
 }
 
@@ -59,15 +61,17 @@ RunReport ConvertFiles(ConversionHost& host, ConversionWorkers& workers, const s
                        const FileBatch& batch)
 {
     RunReport report; // filled on the engine's threads; read here only after finishAll
+    // Each folder read once; the workers tell the index what they take and free.
+    std::optional<TakenNames> ownNames;
+    TakenNames& names = batch.names ? *batch.names : ownNames.emplace();
     FinishOnExit finishing(workers);
     report.listed = files.size();
 
     // A name that a file in flight may still create, rename or remove is looked at only once that
     // file is finished, so every name comes out as if the files before it were done.
-    const NameTaken taken = [&workers](const std::string& name) {
+    const TakenNames::Settle settle = [&workers](const std::string& name) {
         if (workers.mayChange(name))
             workers.finishAll();
-        return fs::fileExists(name);
     };
 
     std::size_t k = 0;
@@ -90,11 +94,11 @@ RunReport ConvertFiles(ConversionHost& host, ConversionWorkers& workers, const s
         const bool missing = batch.named && !fs::entryExists(source);
         if (missing || option == kMoveBitmap || alreadyInFormat(source, option, choices.format)) {
             workers.finishAll();
-            record(missing ? missingFile(source) : handleHere(host, source, option, choices));
+            record(missing ? missingFile(source) : handleHere(host, source, option, choices, names));
             continue;
         }
-        workers.submit({source, freeName(jpegTarget(host, source, option, choices.format), taken), host.renameChecked(),
-                        std::move(record), choices});
+        workers.submit({source, names.freeName(jpegTarget(host, source, option, choices.format), settle),
+                        host.renameChecked(), std::move(record), choices, &names});
     }
     workers.finishAll();
     report.left = files.size() - k;
@@ -104,7 +108,10 @@ RunReport ConvertFiles(ConversionHost& host, ConversionWorkers& workers, const s
 RunReport ConvertScreenShots(ConversionHost& host, ConversionWorkers& workers)
 {
     workers.finishAll();
-    const RunReport report = ConvertFiles(host, workers, ListScreenShots(host));
+    TakenNames names; // the clean-up, the listing and the names share one read of each folder
+    FileBatch batch;
+    batch.names = &names;
+    const RunReport report = ConvertFiles(host, workers, ListScreenShots(host, &names), batch);
     host.showStatus(RunStatusText(report));
     return report;
 }

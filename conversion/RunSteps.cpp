@@ -27,9 +27,9 @@ std::string freeName(const std::string& path, const NameTaken& taken)
     return taken(path) ? UniqueFileName(path, taken) : path;
 }
 
-std::string freeName(const std::string& path)
+std::string freeName(const std::string& path, TakenNames* names)
 {
-    return freeName(path, fileExists);
+    return names != nullptr ? names->freeName(path) : freeName(path, fileExists);
 }
 
 std::string jpegTarget(const ConversionHost& host, const std::string& source, int option, OutputFormat format)
@@ -38,6 +38,14 @@ std::string jpegTarget(const ConversionHost& host, const std::string& source, in
     return option == kConvertBeside
                ? paths::replaceExtension(source, extension)
                : destinationFolder(host) + paths::replaceExtension(paths::namePart(source), extension);
+}
+
+void removeAbandonedFiles(const std::string& folder, TakenNames* names)
+{
+    if (names != nullptr)
+        names->removeAbandonedFiles(folder);
+    else
+        fs::removeAbandonedFiles(folder);
 }
 
 bool alreadyInFormat(const std::string& source, int option, OutputFormat format)
@@ -53,25 +61,45 @@ void leaveInFormat(const std::string& source, ScreenShotOutcome& outcome)
 }
 
 namespace {
-// Moves or renames to the free name or, when another program takes it meanwhile, to the next
-// free one. The new name is returned.
-std::string moveToFreeName(const std::string& from, const std::string& name)
+// The path in its folder's real spelling, the name as given: for a name the run's names hold
+// free in any spelling.
+std::string spelt(const std::string& path)
 {
-    return TakeFreeName(freeName(name), name,
-                        [&from](const std::string& target) { return fs::moveIfFree(from, target); });
+    return fs::resolve(paths::folderPart(path)) + paths::namePart(path);
+}
+
+// Moves or renames to the chosen free name of `name` or, when another program takes it
+// meanwhile, to the next free one. The new name is returned.
+std::string moveToFreeName(const std::string& from, const std::string& chosen, const std::string& name,
+                           TakenNames* names)
+{
+    const std::string moved = TakeFreeName(chosen, name, [&](const std::string& target) {
+        if (names == nullptr || target != chosen)
+            return fs::moveIfFree(from, target);
+        if (fs::moveIfFree(from, fs::Resolved{spelt(target)}))
+            return true;
+        names->add(target); // taken by another program since the names were read
+        return false;
+    });
+    if (names != nullptr) {
+        names->remove(from);
+        names->add(moved);
+    }
+    return moved;
 }
 } // namespace
 
-void moveBitmap(const ConversionHost& host, const std::string& source, ScreenShotOutcome& outcome, StampPattern stamp)
+void moveBitmap(const ConversionHost& host, const std::string& source, ScreenShotOutcome& outcome, StampPattern stamp,
+                TakenNames* names)
 {
     const std::string folder = destinationFolder(host);
     std::string target = folder + paths::namePart(source);
     if (host.renameChecked())
         target = folder + FileTimestampName(source, stamp) + paths::extension(source);
-    outcome.target = freeName(target);
+    outcome.target = freeName(target, names);
     guarded(outcome, source, [&] {
         try {
-            outcome.target = moveToFreeName(source, target);
+            outcome.target = moveToFreeName(source, outcome.target, target, names);
         } catch (const Error&) {
             if (!fs::entryExists(source))
                 throw SourceTaken(source + " was moved by another run.");
@@ -81,10 +109,12 @@ void moveBitmap(const ConversionHost& host, const std::string& source, ScreenSho
 }
 
 void convertInto(TBmpToJpeg& converter, const std::string& source, ScreenShotOutcome& outcome,
-                 const ConversionChoices& choices)
+                 const ConversionChoices& choices, TakenNames* names)
 {
+    const std::string chosen = outcome.target;
     converter.BmpFile = source;
-    converter.JpegFile = outcome.target;
+    converter.JpegFile = chosen;
+    converter.TargetNameFree = names != nullptr; // the name was chosen from them
     converter.Format = choices.format;
     converter.Quality = choices.jpegQuality;
     // A file that has the name by now was made by someone else: it stays, the JPEG takes the next name.
@@ -94,19 +124,24 @@ void convertInto(TBmpToJpeg& converter, const std::string& source, ScreenShotOut
     outcome.target = converter.JpegFile;
     outcome.written = std::move(converter.WrittenFile);
     outcome.read = std::move(converter.ReadFile);
+    if (names != nullptr) {
+        names->add(outcome.target);
+        if (outcome.target != chosen)
+            names->add(chosen); // another program took it meanwhile
+    }
 }
 
-void renameAfterTimestamp(const std::string& source, ScreenShotOutcome& outcome, StampPattern stamp)
+void renameAfterTimestamp(const std::string& source, ScreenShotOutcome& outcome, StampPattern stamp, TakenNames* names)
 {
     const std::string stamped =
         paths::folderPart(outcome.target) + FileTimestampName(source, stamp) + paths::extension(outcome.target);
-    outcome.target = moveToFreeName(outcome.target, stamped);
+    outcome.target = moveToFreeName(outcome.target, freeName(stamped, names), stamped, names);
 }
 
-void deleteWhenDone(const std::string& source, ScreenShotOutcome& outcome, Originals originals)
+void deleteWhenDone(const std::string& source, ScreenShotOutcome& outcome, Originals originals, TakenNames* names)
 {
     if (flushForDeletion(source, outcome, originals))
-        deleteSource(source, outcome, originals);
+        deleteSource(source, outcome, originals, names);
     letGo(outcome);
 }
 
@@ -138,7 +173,7 @@ bool flushForDeletion(const std::string& source, ScreenShotOutcome& outcome, Ori
     return !outcome.failed;
 }
 
-void deleteSource(const std::string& source, ScreenShotOutcome& outcome, Originals originals)
+void deleteSource(const std::string& source, ScreenShotOutcome& outcome, Originals originals, TakenNames* names)
 {
     if (originals == Originals::Keep)
         return;
@@ -148,6 +183,8 @@ void deleteSource(const std::string& source, ScreenShotOutcome& outcome, Origina
         else
             fs::deleteFileOrThrow(source);
         outcome.sourceDeleted = true;
+        if (names != nullptr)
+            names->remove(source);
     } catch (const std::exception& error) {
         outcome.keptReason = error.what();
     }

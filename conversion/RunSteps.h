@@ -2,6 +2,7 @@
 
 #include "conversion/BmpToJpg.h"
 #include "conversion/ConversionRun.h"
+#include "conversion/TakenNames.h"
 
 #include <exception>
 #include <functional>
@@ -9,7 +10,8 @@
 
 // The steps of one screenshot, which the conversion engine spreads over its threads (the
 // caller's thread names and moves, the workers convert, rename, flush and delete), so that every
-// run follows one set of rules.
+// run follows one set of rules. A step given the run's names (TakenNames) chooses free names from
+// them and tells them the names it takes and frees; without them, it asks the file system.
 namespace pelmorra::runsteps {
 
 inline constexpr int kConvertBeside = 0;
@@ -47,13 +49,17 @@ using NameTaken = std::function<bool(const std::string&)>;
 
 // The path itself when no file of that name exists, else its next free "_n" name.
 std::string freeName(const std::string& path, const NameTaken& taken);
-std::string freeName(const std::string& path);
+std::string freeName(const std::string& path, TakenNames* names = nullptr);
 
 // The name a JPEG (or the chosen format's file) is first written under, before the check for a
 // free name: beside the source for option 0, in the destination folder as the window holds it
 // now for any other option.
 std::string jpegTarget(const ConversionHost& host, const std::string& source, int option,
                        OutputFormat format = OutputFormat::Jpeg);
+
+// Removes what a run ended abruptly left in the folder (fs::removeAbandonedFiles), from the
+// folder's read in the run's names when they are given.
+void removeAbandonedFiles(const std::string& folder, TakenNames* names);
 
 // Whether the source is a picture in the format it would be converted to (a PNG screenshot when
 // PNG is chosen): converting it would only make a copy, which the next listing would take for a
@@ -65,31 +71,33 @@ void leaveInFormat(const std::string& source, ScreenShotOutcome& outcome);
 // Moves the source unchanged into the destination folder, named after its time (in the pattern
 // given) when the window asks for it; the outcome's target is where it should now be.
 void moveBitmap(const ConversionHost& host, const std::string& source, ScreenShotOutcome& outcome,
-                StampPattern stamp = StampPattern::Classic);
+                StampPattern stamp = StampPattern::Classic, TakenNames* names = nullptr);
 
-// Converts the source into the outcome's target, which the caller has chosen, in the chosen
-// format and quality.
+// Converts the source into the outcome's target, which the caller has chosen (from the names,
+// when they are given), in the chosen format and quality.
 void convertInto(TBmpToJpeg& converter, const std::string& source, ScreenShotOutcome& outcome,
-                 const ConversionChoices& choices = {});
+                 const ConversionChoices& choices = {}, TakenNames* names = nullptr);
 
 // Renames the written JPEG at the outcome's target after the source's time, to the next free
 // name, which becomes the target. Throws when the rename does not happen: the JPEG then keeps its
 // first name.
 void renameAfterTimestamp(const std::string& source, ScreenShotOutcome& outcome,
-                          StampPattern stamp = StampPattern::Classic);
+                          StampPattern stamp = StampPattern::Classic, TakenNames* names = nullptr);
 
 // Deletes the source (or moves it to the trash, or keeps it, as the player chose) when nothing
 // failed, the result is at its target and the source is still there (it is not when a move
 // happened). The result is flushed to the disk first; a flush that fails fails the file, which
 // keeps its source. A source that cannot be deleted or trashed (read-only) stays beside its
 // complete result; the file still counts as handled. A source that is kept costs no flush.
-void deleteWhenDone(const std::string& source, ScreenShotOutcome& outcome, Originals originals = Originals::Delete);
+void deleteWhenDone(const std::string& source, ScreenShotOutcome& outcome, Originals originals = Originals::Delete,
+                    TakenNames* names = nullptr);
 // Its two halves: whether the source is to go, its result flushed by then (the result's folder
 // too, unless the caller flushes that folder itself once for several files); and the deletion or
 // the move to the trash.
 bool flushForDeletion(const std::string& source, ScreenShotOutcome& outcome, Originals originals = Originals::Delete,
                       bool flushFolder = true);
-void deleteSource(const std::string& source, ScreenShotOutcome& outcome, Originals originals = Originals::Delete);
+void deleteSource(const std::string& source, ScreenShotOutcome& outcome, Originals originals = Originals::Delete,
+                  TakenNames* names = nullptr);
 // Closes the files the outcome held to recognise them, once the source is deleted or kept.
 void letGo(ScreenShotOutcome& outcome);
 

@@ -91,6 +91,9 @@ void moveFileOrThrow(std::string_view from, std::string_view to);
 // has the target's name already or gets it meanwhile (nothing was moved then); throws on any
 // other failure.
 bool moveIfFree(std::string_view from, std::string_view to);
+// The same, to a target the caller has resolved: its folder is not searched for another spelling
+// of its name. The move never replaces an entry of the name as spelt.
+bool moveIfFree(std::string_view from, Resolved to);
 
 // Deletes a file. Refuses a read-only file (no write permission for its owner), as Windows
 // refuses a file with the read-only attribute. Returns false when nothing was deleted.
@@ -140,6 +143,11 @@ bool wildcardMatch(std::string_view pattern, std::string_view name);
 // mask's name part, as the mask's folder part followed by the entry's name, in the order the
 // directory enumeration returns them. A missing folder gives an empty list.
 std::vector<std::string> listMatching(std::string_view mask);
+// The name of every entry of the folder (files and folders, whatever their attributes), without
+// "." and "..", in the order the directory enumeration returns them, each ended by a NUL: one block
+// of text, room for which is taken once from the folder's size, so that a folder of many thousand
+// entries costs one allocation. Empty for a missing folder.
+std::string entryNames(std::string_view folder);
 
 // Reads a whole regular file into `into` (resized to the file's length; its capacity is kept
 // so a caller can reuse the buffer). Throws on failure.
@@ -251,6 +259,9 @@ public:
     // anything. False when a file has that name already (the file stays temporary, so another
     // name can be tried); throws on any other failure.
     bool publish(std::string_view name);
+    // The same for a name the caller has resolved: the folder is not searched for another
+    // spelling of it, and only an entry of the name as spelt refuses it.
+    bool publish(Resolved name);
 
     FileIdentity identity() const { return identity_; }
     // The file, kept open as long as the result lives (also once it is published and closed).
@@ -260,6 +271,7 @@ public:
 
 private:
     void close();
+    bool publishAs(const std::string& spelt, std::string_view shown);
 
     std::string path_;
     std::string shownName_; // the name the file is made for, in messages
@@ -273,5 +285,8 @@ private:
 // before it published them (one killed, or a machine that lost power). A temporary file still
 // being written, by this process or any other, is locked and stays. Best effort: nothing thrown.
 void removeAbandonedFiles(std::string_view folder);
+// The same for one entry of the folder that the caller has read (entryNames), without reading the
+// folder again. Whether it was removed.
+bool removeIfAbandoned(std::string_view folder, std::string_view name);
 
 } // namespace pelmorra::fs

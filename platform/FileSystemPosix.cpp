@@ -432,8 +432,13 @@ void moveFileOrThrow(std::string_view from, std::string_view to)
 
 bool moveIfFree(std::string_view from, std::string_view to)
 {
+    return moveIfFree(from, Resolved{resolve(to)});
+}
+
+bool moveIfFree(std::string_view from, Resolved to)
+{
     const std::string source = resolve(from);
-    const std::string target = resolve(to);
+    const std::string target(to.path);
     struct stat info {};
     if (::lstat(source.c_str(), &info) != 0)
         throw fileError("Cannot move", source, errno);
@@ -595,6 +600,23 @@ std::vector<std::string> listMatching(std::string_view mask)
             entries.push_back(folder + entry->d_name);
     }
     return entries;
+}
+
+std::string entryNames(std::string_view folder)
+{
+    std::string names;
+    Directory dir = openDirectory(resolve(folder));
+    if (!dir)
+        return names;
+    // Growing the text step by step would copy it and map fresh memory at every step.
+    struct stat info {};
+    if (::fstat(::dirfd(dir.get()), &info) == 0 && info.st_size > 0)
+        names.reserve(static_cast<std::size_t>(info.st_size));
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (!isDotOrDotDot(entry->d_name))
+            names.append(entry->d_name).push_back('\0');
+    }
+    return names;
 }
 
 void readWholeFile(std::string_view path, std::vector<std::uint8_t>& into)
@@ -801,8 +823,8 @@ FileIdentity identityOf(const struct stat& info)
 
 NewFile::NewFile(std::string_view name) : shownName_(name)
 {
-    const std::string real = resolve(name);
-    const std::string folder = paths::folderPart(real);
+    // Only the folder is resolved: the name itself may not exist yet, and its spelling is publish's.
+    const std::string folder = resolve(paths::folderPart(name));
     // A few tries: a name of a crashed process with our number may still lie there.
     for (int attempt = 0; attempt < 100 && handle_ < 0; ++attempt) {
         path_ = folder + temporaryName();
@@ -881,11 +903,20 @@ std::shared_ptr<const HeldFile> NewFile::hold() const
 
 bool NewFile::publish(std::string_view name)
 {
+    return publishAs(resolve(name), name);
+}
+
+bool NewFile::publish(Resolved name)
+{
+    return publishAs(std::string(name.path), name.path);
+}
+
+bool NewFile::publishAs(const std::string& spelt, std::string_view name)
+{
     if (published_ || handle_ < 0)
         throw fileError("Cannot create", name, EBADF);
-    std::string target = resolve(name);
     // The name goes in the temporary file's folder, also when the name was spelt otherwise.
-    target = paths::folderPart(path_) + paths::namePart(target);
+    const std::string target = paths::folderPart(path_) + paths::namePart(spelt);
     // Renamed while still locked, so that nobody takes the temporary file for an abandoned one.
     const int error = renameWithoutReplacing(path_, target, false);
     if (error == EEXIST)
@@ -905,28 +936,48 @@ bool NewFile::publish(std::string_view name)
     return true;
 }
 
-void removeAbandonedFiles(std::string_view folder)
+namespace {
+// Removes the entry of the folder (its real spelling, ending in the separator or empty) when it is
+// a temporary file of NewFile that nobody writes any more. Whether it was removed.
+bool removeAbandoned(const std::string& prefix, std::string_view name)
+{
+    if (!isTemporaryName(name))
+        return false;
+    const std::string path = prefix + std::string(name);
+    const int handle = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    struct stat opened {};
+    struct stat named {};
+    // Unlocked means nobody writes it any more; the name must still be that same file.
+    const bool abandoned = ::fstat(handle, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                           ::flock(handle, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                           identityOf(named) == identityOf(opened) && ::unlink(path.c_str()) == 0;
+    ::close(handle);
+    return abandoned;
+}
+
+std::string folderPrefix(std::string_view folder)
 {
     const std::string real = resolve(folder);
-    Directory dir = openDirectory(real.empty() ? real : paths::withTrailingSeparator(real));
+    return real.empty() ? real : paths::withTrailingSeparator(real);
+}
+} // namespace
+
+void removeAbandonedFiles(std::string_view folder)
+{
+    const std::string prefix = folderPrefix(folder);
+    Directory dir = openDirectory(prefix);
     if (!dir)
         return;
-    const std::string prefix = real.empty() ? real : paths::withTrailingSeparator(real);
-    while (const dirent* entry = ::readdir(dir.get())) {
-        if (!isTemporaryName(entry->d_name))
-            continue;
-        const std::string path = prefix + entry->d_name;
-        const int handle = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (handle < 0)
-            continue;
-        struct stat opened {};
-        struct stat named {};
-        // Unlocked means nobody writes it any more; the name must still be that same file.
-        if (::fstat(handle, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(handle, LOCK_EX | LOCK_NB) == 0 &&
-            ::lstat(path.c_str(), &named) == 0 && identityOf(named) == identityOf(opened))
-            ::unlink(path.c_str());
-        ::close(handle);
-    }
+    while (const dirent* entry = ::readdir(dir.get()))
+        removeAbandoned(prefix, entry->d_name);
+}
+
+bool removeIfAbandoned(std::string_view folder, std::string_view name)
+{
+    // Most names are no temporary ones: they cost no look at the folder.
+    return isTemporaryName(name) && removeAbandoned(folderPrefix(folder), name);
 }
 
 } // namespace pelmorra::fs

@@ -260,6 +260,28 @@ TEST_F(BmpToJpegTest, ExistingTargetIsReplaced)
     EXPECT_EQ(jpeg.width, 12);
 }
 
+// A file that has the name by now stays, whether or not the caller knew the name free (a run
+// that keeps its folder's names): the JPEG takes the next free name.
+class KeptTarget : public BmpToJpegTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KeptTarget, GivesWayToTheNextFreeName)
+{
+    writeFile(path("Shot.jpg"), {'o', 'l', 'd'});
+    writeScreenshot(path("Shot.bmp"));
+    converter_.BmpFile = path("Shot.bmp");
+    converter_.JpegFile = path("Shot.jpg");
+    converter_.WhenTargetExists = TBmpToJpeg::ExistingTarget::Keep;
+    converter_.TargetNameFree = GetParam();
+
+    converter_.Convert();
+
+    EXPECT_EQ(converter_.JpegFile, path("Shot_1.jpg"));
+    EXPECT_EQ(readBytes(path("Shot.jpg")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(decodeJpeg(readBytes(path("Shot_1.jpg"))).width, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(NameKnownFreeOrNot, KeptTarget, ::testing::Bool());
+
 TEST_F(BmpToJpegTest, ReadOnlyTargetIsNeitherDeletedNorTruncated)
 {
     // A read-only target is not deleted, and its create step fails for every user, root too,

@@ -146,6 +146,29 @@ TEST(ListMatching, KeepsTheEnumerationOrderAndListsFoldersAndHiddenEntries)
     EXPECT_EQ(std::find(everything.begin(), everything.end(), root / "ScreenShots/."), everything.end());
 }
 
+TEST(EntryNames, AreEveryEntryOfTheFolderInEnumerationOrder)
+{
+    TempFolder root;
+    test::makeFolder(root / "ScreenShots");
+    for (const char* name : {"Shot00001.bmp", "SHOT00001.JPG", ".hidden", ".pelmorra-1-1.tmp"})
+        test::writeFile(root / "ScreenShots/" + name, "x");
+    test::makeFolder(root / "ScreenShots/Folder");
+    const auto namesOf = [](const std::string& folder) {
+        std::vector<std::string> names;
+        const std::string read = entryNames(folder);
+        for (std::size_t start = 0; start < read.size(); start = read.find('\0', start) + 1)
+            names.push_back(read.substr(start, read.find('\0', start) - start));
+        return names;
+    };
+
+    const std::vector<std::string> expected = test::namesInEnumerationOrder(root / "ScreenShots");
+    ASSERT_EQ(expected.size(), 5u);
+    EXPECT_EQ(namesOf(root / "screenshots/"), expected);
+    EXPECT_EQ(namesOf(root / "SCREENSHOTS"), expected);
+    EXPECT_TRUE(namesOf(root / "Missing").empty());
+    EXPECT_TRUE(namesOf(root / "ScreenShots/Shot00001.bmp").empty()); // a file holds no entries
+}
+
 TEST(ListMatching, GivesNothingForAMissingFolderOrNoMatch)
 {
     TempFolder root;

@@ -94,6 +94,46 @@ TEST_F(NewFiles, AbandonedOnesAreRemovedButNotOneBeingWritten)
     EXPECT_TRUE(inProgress.publish(folder / "Shot00002.jpg"));
 }
 
+// A caller that knows the folder's names hands the name over resolved: only that spelling is
+// looked at, and it is never replaced.
+TEST_F(NewFiles, APublishedResolvedNameNeverReplacesThatName)
+{
+    test::makeFolder(folder / "Drop");
+    test::writeFile(folder / "Drop/Shot00001.jpg", "the first");
+    NewFile file(folder / "drop/Shot00001.jpg"); // the folder spelt otherwise: made in the real one
+    write(file, "the second");
+
+    EXPECT_FALSE(file.publish(Resolved{folder / "Drop/Shot00001.jpg"}));
+    EXPECT_TRUE(file.publish(Resolved{folder / "Drop/Shot00001_1.jpg"}));
+
+    EXPECT_EQ(test::readFile(folder / "Drop/Shot00001.jpg"), "the first");
+    EXPECT_EQ(test::readFile(folder / "Drop/Shot00001_1.jpg"), "the second");
+    EXPECT_EQ(file.path(), folder / "Drop/Shot00001_1.jpg");
+    EXPECT_EQ(names(), Names{"Drop"});
+}
+
+// The same clean-up one name at a time, for a caller that has read the folder already.
+TEST_F(NewFiles, AnAbandonedOneAmongTheNamesReadIsRemovedByItsName)
+{
+    test::writeFile(folder / ".pelmorra-999999-7.tmp", "left by a killed run");
+    test::writeFile(folder / ".pelmorra-notes.txt", "not ours");
+    test::writeFile(folder / "Shot00001.tmp", "not ours");
+    NewFile inProgress(folder / "Shot00002.jpg");
+    const std::string inProgressName = inProgress.path().substr(folder.path().size());
+
+    Names removed;
+    for (const std::string& name : names())
+        if (removeIfAbandoned(folder.path(), name))
+            removed.push_back(name);
+    EXPECT_FALSE(removeIfAbandoned(folder.path(), ".pelmorra-999999-8.tmp")) << "no such file";
+
+    EXPECT_EQ(removed, Names{".pelmorra-999999-7.tmp"});
+    Names expected{".pelmorra-notes.txt", "Shot00001.tmp", inProgressName};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(), expected);
+    EXPECT_TRUE(inProgress.publish(folder / "Shot00002.jpg"));
+}
+
 TEST_F(NewFiles, MoveIfFreeSaysWhenTheNameIsTaken)
 {
     test::writeFile(folder / "a.bmp", "a");
@@ -105,6 +145,19 @@ TEST_F(NewFiles, MoveIfFreeSaysWhenTheNameIsTaken)
 
     EXPECT_EQ(test::readFile(folder / "b.bmp"), "b");
     EXPECT_EQ(test::readFile(folder / "c.bmp"), "a");
+}
+
+TEST_F(NewFiles, MoveIfFreeToAResolvedNameNeverReplacesThatName)
+{
+    test::writeFile(folder / "a.bmp", "a");
+    test::writeFile(folder / "b.bmp", "b");
+
+    EXPECT_FALSE(moveIfFree(folder / "a.bmp", Resolved{folder / "b.bmp"}));
+    EXPECT_TRUE(moveIfFree(folder / "A.BMP", Resolved{folder / "c.bmp"})); // the source is found in any case
+
+    EXPECT_EQ(test::readFile(folder / "b.bmp"), "b");
+    EXPECT_EQ(test::readFile(folder / "c.bmp"), "a");
+    EXPECT_EQ(names(), (Names{"b.bmp", "c.bmp"}));
 }
 
 } // namespace
