@@ -58,8 +58,10 @@ protected:
     {
         scratch = new test::TempFolder;
         prefix = new test::TempFolder;
-        installed = run(std::string("'") + PELMORRA_CMAKE_COMMAND + "' --install '" + PELMORRA_BUILD_DIR +
-                            "' --prefix '" + prefix->path() + "'",
+        // Every case runs in a process of its own, several at once, and each installs: cmake writes
+        // its install manifest into the build folder, so one install at a time.
+        installed = run(std::string("flock '") + PELMORRA_BUILD_DIR + "/install.lock' '" + PELMORRA_CMAKE_COMMAND +
+                            "' --install '" + PELMORRA_BUILD_DIR + "' --prefix '" + prefix->path() + "'",
                         *scratch);
     }
     static void TearDownTestSuite()
