@@ -15,21 +15,13 @@ std::string destinationFolder(const ConversionHost& host)
 {
     return paths::withTrailingSeparator(host.destinationText());
 }
-
-bool fileExists(const std::string& path)
-{
-    return fs::fileExists(path);
-}
 } // namespace
-
-std::string freeName(const std::string& path, const NameTaken& taken)
-{
-    return taken(path) ? UniqueFileName(path, taken) : path;
-}
 
 std::string freeName(const std::string& path, TakenNames* names)
 {
-    return names != nullptr ? names->freeName(path) : freeName(path, fileExists);
+    if (names != nullptr)
+        return names->freeName(path);
+    return fs::fileExists(path) ? UniqueFileName(path) : path;
 }
 
 std::string jpegTarget(const ConversionHost& host, const std::string& source, int option, OutputFormat format)

@@ -44,11 +44,8 @@ void guarded(ScreenShotOutcome& outcome, const std::string& source, Step&& step)
     outcome.reason = reason.starts_with(named) ? reason.substr(named.size()) : reason;
 }
 
-// Whether a file of that name exists, as the run must see it.
-using NameTaken = std::function<bool(const std::string&)>;
-
-// The path itself when no file of that name exists, else its next free "_n" name.
-std::string freeName(const std::string& path, const NameTaken& taken);
+// The path itself when no file of that name exists, else its next free "_n" name: from the run's
+// names when given, else from the file system.
 std::string freeName(const std::string& path, TakenNames* names = nullptr);
 
 // The name a JPEG (or the chosen format's file) is first written under, before the check for a
