@@ -1,6 +1,8 @@
+// The POSIX side of the tests' real files.
 #include "TestFiles.h"
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,13 @@ namespace {
 }
 } // namespace
 
+std::string nativePath(std::string_view path)
+{
+    return std::string(path);
+}
+
+TempFolder::TempFolder() : TempFolder("/tmp") {}
+
 TempFolder::TempFolder(const std::string& parent)
 {
     std::string pattern = parent + "/pelmorra-test-XXXXXX";
@@ -41,29 +50,12 @@ TempFolder::~TempFolder()
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TempFolder::write(std::string_view name, std::string_view content) const
-{
-    const std::string path = *this / name;
-    writeFile(path, content);
-    return path;
-}
-
-std::string TempFolder::write(std::string_view name, const std::vector<std::uint8_t>& bytes) const
-{
-    return write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
 void writeFile(const std::string& path, std::string_view content)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     if (!out.flush())
         throw std::runtime_error("cannot write " + path);
-}
-
-void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    writeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::string readFile(const std::string& path)
@@ -74,12 +66,6 @@ std::string readFile(const std::string& path)
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
-}
-
-std::vector<std::uint8_t> readBytes(const std::string& path)
-{
-    const std::string content = readFile(path);
-    return {content.begin(), content.end()};
 }
 
 void makeFolder(const std::string& path)
@@ -104,6 +90,30 @@ void setMode(const std::string& path, unsigned mode)
 {
     if (::chmod(path.c_str(), static_cast<mode_t>(mode)) != 0)
         fail("chmod " + path);
+}
+
+bool namesDifferingInCaseAreDistinct()
+{
+    return true;
+}
+
+std::string folderOnAnotherFileSystem()
+{
+    const std::string shared = "/dev/shm";
+    return entryExists(shared) && !onSameFileSystem(shared, "/tmp") ? shared : std::string();
+}
+
+std::string failureText(Failure failure)
+{
+    switch (failure) {
+    case Failure::MissingFile:
+    case Failure::MissingFolder: return std::strerror(ENOENT);
+    case Failure::NameTaken: return std::strerror(EEXIST);
+    case Failure::IsAFolder: return std::strerror(EISDIR);
+    case Failure::AccessDenied: return std::strerror(EACCES);
+    case Failure::FileTooLarge: return std::strerror(EFBIG);
+    }
+    return {};
 }
 
 bool runningAsRoot()
@@ -226,6 +236,11 @@ std::vector<std::string> namesInEnumerationOrder(const std::string& folder)
     }
     ::closedir(dir);
     return names;
+}
+
+bool FileSizeLimit::available()
+{
+    return true;
 }
 
 FileSizeLimit::FileSizeLimit(std::uint64_t bytes)
