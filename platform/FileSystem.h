@@ -150,8 +150,8 @@ bool wildcardMatch(std::string_view pattern, std::string_view name);
 std::vector<std::string> listMatching(std::string_view mask);
 // The name of every entry of the folder (files and folders, whatever their attributes), without
 // "." and "..", in the order the directory enumeration returns them, each ended by a NUL: one block
-// of text, room for which is taken once from the folder's size, so that a folder of many thousand
-// entries costs one allocation. Empty for a missing folder.
+// of text, room for which is taken once from the folder's size where the system tells it (POSIX),
+// so that a folder of many thousand entries costs one allocation. Empty for a missing folder.
 std::string entryNames(std::string_view folder);
 
 // Reads a whole regular file into `into` (resized to the file's length; its capacity is kept
