@@ -154,9 +154,18 @@ DWORD linksOf(const std::wstring& path)
     return links;
 }
 
+// How many items the Recycle Bins hold, all drives together; -1 when the shell cannot tell.
+long long itemsInRecycleBins()
+{
+    SHQUERYRBINFO bins{};
+    bins.cbSize = sizeof bins;
+    return SUCCEEDED(::SHQueryRecycleBinW(nullptr, &bins)) ? bins.i64NumItems : -1;
+}
+
 // SHFileOperationW, where IFileOperation cannot delete (Wine). It tells no deletion for good from
-// a move into the bin; a second name of the file, made first, does: the bin keeps the file under
-// both names, a deletion leaves only the second, which then gives the file its name back.
+// a move into the bin. A second name of the file, made first, does: a bin that keeps the file keeps
+// all its names, or (where the bin lies on another file system, as Wine's may) holds one item more;
+// a deletion for good takes one name away, and the second then gives the file its name back.
 Recycled recycleThroughShellOperation(const std::wstring& path)
 {
     static std::atomic<unsigned long> counter{0};
@@ -166,6 +175,8 @@ Recycled recycleThroughShellOperation(const std::wstring& path)
     const std::wstring name = longPath(path);
     if (!::CreateHardLinkW(second.c_str(), name.c_str(), nullptr))
         return {Recycled::Outcome::Failed, HRESULT_FROM_WIN32(::GetLastError())};
+    const DWORD namesBefore = linksOf(second);
+    const long long itemsBefore = itemsInRecycleBins();
     std::wstring from = path;
     from.push_back(L'\0'); // a list of names, ended by an empty one
     SHFILEOPSTRUCTW operation{};
@@ -178,7 +189,7 @@ Recycled recycleThroughShellOperation(const std::wstring& path)
         const DWORD code = result != 0 ? static_cast<DWORD>(result) : ERROR_CANCELLED;
         return {Recycled::Outcome::Failed, HRESULT_FROM_WIN32(code)};
     }
-    if (linksOf(second) >= 2) {
+    if (linksOf(second) == namesBefore || (itemsBefore >= 0 && itemsInRecycleBins() > itemsBefore)) {
         ::DeleteFileW(second.c_str());
         return {Recycled::Outcome::Moved};
     }

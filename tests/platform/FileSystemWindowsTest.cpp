@@ -228,15 +228,6 @@ TEST(WindowsReadOnly, TheAttributeRefusesDeletionAndRewritingButNotTheProgramsOw
     EXPECT_FALSE(test::entryExists(path));
 }
 
-std::wstring wideOf(const std::string& text)
-{
-    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), size);
-    out.resize(out.size() - 1);
-    return out;
-}
-
 std::string utf8Of(const wchar_t* text)
 {
     const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -278,62 +269,99 @@ Names recycleBinNames()
     return names;
 }
 
-TEST(WindowsRecycleBin, TakesTheFileWithoutDeletingIt)
+bool inRecycleBin(const std::string& stem)
+{
+    EXPECT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    const Names inBin = recycleBinNames();
+    ::CoUninitialize();
+    // The shell shows the name with its extension or without, as the user chose.
+    return std::find_if(inBin.begin(), inBin.end(),
+                        [&](const std::string& name) { return name == stem + ".bmp" || name == stem; }) != inBin.end();
+}
+
+// A name of its own, to be told from what the bin held before.
+std::string uniqueStem()
+{
+    return "Shot-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(::GetTickCount64());
+}
+
+// Under Wine the Recycle Bin is the trash of the Linux home, which Wine finds through XDG_DATA_HOME
+// when it first uses it: these cases give it a home of their own, to leave the user's trash alone.
+// Its Unix path must hold no ":" (Wine reads the variable as a list), which rules out drive C:
+// (reached through "dosdevices/c:"); Z: shows the Linux root.
+class WindowsRecycleBin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!underWine())
+            return;
+        if (!test::entryExists("Z:\\tmp"))
+            GTEST_SKIP() << "no Z:\\tmp under this Wine to keep a trash of the test's own in";
+        home = std::make_unique<TempFolder>("Z:\\tmp");
+        giveWineTrashTheHome(home->path());
+    }
+
+    static void giveWineTrashTheHome(const std::string& folder)
+    {
+        std::string unix = folder.substr(2); // "Z:" is the root
+        std::replace(unix.begin(), unix.end(), '\\', '/');
+        while (unix.ends_with('/'))
+            unix.pop_back(); // Wine makes no trash below "home/"
+        ::SetEnvironmentVariableA("XDG_DATA_HOME", unix.c_str());
+    }
+
+    std::unique_ptr<TempFolder> home;
+};
+
+TEST_F(WindowsRecycleBin, TakesTheFileWithoutDeletingIt)
 {
     TempFolder root;
-    // A name of its own, to be told from what the bin held before.
-    const std::string stem =
-        "Shot-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(::GetTickCount64());
+    const std::string stem = uniqueStem();
     const std::string path = root.write(stem + ".bmp", "to the bin");
-    // A second name of the file outlives a move into the bin, which keeps the file; a deletion
-    // would leave it the only one.
-    const std::wstring second = wideOf(root / "second name");
-    ASSERT_TRUE(::CreateHardLinkW(second.c_str(), wideOf(path).c_str(), nullptr));
 
     moveToTrashOrThrow(root / (stem + ".BMP"));
 
     EXPECT_FALSE(test::entryExists(path));
-    const HANDLE file = ::CreateFileW(second.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
-    BY_HANDLE_FILE_INFORMATION info{};
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    ASSERT_TRUE(::GetFileInformationByHandle(file, &info));
-    ::CloseHandle(file);
-    EXPECT_EQ(info.nNumberOfLinks, 2u) << "the file lives on in the bin";
-
-    ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    const Names inBin = recycleBinNames();
-    ::CoUninitialize();
-    // The shell shows the name with its extension or without, as the user chose.
-    EXPECT_TRUE(std::find_if(inBin.begin(), inBin.end(),
-                             [&](const std::string& name) { return name == stem + ".bmp" || name == stem; }) !=
-                inBin.end())
-        << "not among the " << inBin.size() << " items of the Recycle Bin";
+    EXPECT_TRUE(namesIn(root.path()).empty()) << "nothing is left behind";
+    EXPECT_TRUE(inRecycleBin(stem));
 }
 
-// Where the bin cannot take a file the shell would delete it for good; the file stays instead.
-// Under Wine the bin lies in the home's trash, which takes no file of another file system.
-TEST(WindowsRecycleBin, NeverDeletesAFileItCannotTake)
+// Whatever the bin makes of a file of another volume, the file is in the bin or where it was.
+TEST_F(WindowsRecycleBin, TakesAFileOfAnotherVolumeOrLeavesItThere)
 {
     const std::string elsewhere = test::folderOnAnotherFileSystem();
     if (elsewhere.empty())
         GTEST_SKIP() << "no folder on another volume here";
     TempFolder there(elsewhere);
-    const std::string stem =
-        "Shot-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(::GetTickCount64());
+    const std::string stem = uniqueStem();
     const std::string path = there.write(stem + ".bmp", "keep me");
 
     const std::string failure = errorOf([&] { moveToTrashOrThrow(path); });
     if (failure == "(nothing thrown)") {
-        ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-        const Names inBin = recycleBinNames();
-        ::CoUninitialize();
-        EXPECT_NE(std::find(inBin.begin(), inBin.end(), stem + ".bmp"), inBin.end()) << "moved, so in the bin";
+        EXPECT_TRUE(inRecycleBin(stem)) << "moved, so in the bin";
+        EXPECT_TRUE(namesIn(there.path()).empty());
     } else {
         EXPECT_EQ(failure, "Cannot move \"" + path + "\" to the trash: the Recycle Bin cannot take it.");
         EXPECT_EQ(test::readFile(path), "keep me");
         EXPECT_EQ(namesIn(there.path()), Names{stem + ".bmp"});
     }
+}
+
+// Where the bin cannot take a file, the shell deletes it for good; the program gives it back and
+// says so. Wine's bin is made unusable here by a data home where no trash folder can be made.
+TEST_F(WindowsRecycleBin, NeverLetsTheShellDeleteAFileForGood)
+{
+    if (!underWine())
+        GTEST_SKIP() << "only Wine's bin can be made unusable by a test";
+    giveWineTrashTheHome(home->write("not a folder", "x"));
+    TempFolder root;
+    const std::string stem = uniqueStem();
+    const std::string path = root.write(stem + ".bmp", "keep me");
+
+    EXPECT_EQ(errorOf([&] { moveToTrashOrThrow(path); }),
+              "Cannot move \"" + path + "\" to the trash: the Recycle Bin cannot take it.");
+    EXPECT_EQ(test::readFile(path), "keep me");
+    EXPECT_EQ(namesIn(root.path()), Names{stem + ".bmp"}) << "nothing else is left behind";
 }
 
 TEST(WindowsSharing, OpenFilesCanStillBeRenamedDeletedAndRead)
