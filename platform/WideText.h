@@ -11,6 +11,8 @@ namespace pelmorra::wide {
 std::wstring fromUtf8(std::string_view text);
 // UTF-8 of UTF-16 text; a lone surrogate becomes U+FFFD.
 std::string toUtf8(std::wstring_view text);
+// Appends the UTF-8 of the wide text to `out` (a listing builds one block of names this way).
+void appendUtf8(std::string& out, std::wstring_view text);
 
 // The wide form of a path that a file is opened by: made full (absolute, "." and ".." taken out,
 // "/" turned into "\"), then an absolute drive path gets the "\\?\" prefix and a UNC path the

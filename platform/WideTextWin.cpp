@@ -30,6 +30,18 @@ std::string toUtf8(std::wstring_view text)
     return result;
 }
 
+void appendUtf8(std::string& out, std::wstring_view text)
+{
+    if (text.empty() || text.size() > INT_MAX)
+        return;
+    const int length = static_cast<int>(text.size());
+    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(bytes));
+    if (bytes > 0)
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data() + at, bytes, nullptr, nullptr);
+}
+
 std::wstring longPath(std::string_view path)
 {
     const std::wstring given = fromUtf8(path);
