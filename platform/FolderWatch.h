@@ -14,7 +14,8 @@ struct FolderEvent {
     enum class Kind {
         Written,    // a file opened for writing was closed; where the system reports no closing (Windows), a
                     // file was made or written to, and its writer may not be done with it yet
-        MovedIn,    // an entry was moved (or renamed) into the folder
+        MovedIn,    // an entry was moved (or renamed) into the folder; Windows tells this of renames within
+                    // the folder only, and one moved in from another folder as Written
         FolderGone, // the folder itself was deleted, moved away or unmounted
         Overflow,   // the kernel dropped events (too many at once): look at the folders anew
         FolderMade, // a folder was made in (or moved into) a folder watched for new folders

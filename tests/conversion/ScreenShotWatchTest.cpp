@@ -2,6 +2,7 @@
 // moving them in, leaving one unfinished and removing the folder.
 #include "ConversionRunFixture.h"
 #include "PngFactory.h"
+#include "WatchLimit.h"
 
 #include "conversion/ScreenShotComplete.h"
 #include "conversion/ScreenShotWatch.h"
@@ -260,13 +261,11 @@ INSTANTIATE_TEST_SUITE_P(
 // say nothing, so the watch must look at the folder anew.
 TEST_F(Watching, AShotWhoseEventTheKernelDroppedIsStillConverted)
 {
-    std::ifstream limitFile("/proc/sys/fs/inotify/max_queued_events");
-    std::size_t limit = 0;
-    limitFile >> limit;
-    if (limit == 0 || limit > 200000)
-        GTEST_SKIP() << "the kernel's event queue limit cannot be read or is too large to fill here";
+    const std::optional<std::size_t> overflowing = test::filesThatOverflowAFolderWatch();
+    if (!overflowing)
+        GTEST_SKIP() << "what overflows the watch cannot be told here, or takes too many files";
     // Files of no interest to the watch fill the queue, so the shot's own event is dropped.
-    for (std::size_t i = 0; i <= limit; ++i)
+    for (std::size_t i = 0; i < *overflowing; ++i)
         std::ofstream(shots() + "note" + std::to_string(i));
     test::writeScreenshot(shots() + "Shot00001.bmp");
 
