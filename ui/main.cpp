@@ -3,6 +3,7 @@
 #include "installation/FurtherPlaces.h"
 #include "installation/Settings.h"
 #include "platform/Dialogs.h"
+#include "platform/ProgramStart.h"
 #include "platform/Registry.h"
 #include "platform/Terminal.h"
 #include "platform/WinePrefix.h"
@@ -49,13 +50,24 @@ public:
 
 int main(int argc, char* argv[])
 {
+    // The arguments in UTF-8, whatever the system hands main().
+    std::vector<std::string> programArguments = pelmorra::ProgramArguments(argc, argv);
+    std::vector<char*> utf8Argv;
+    for (std::string& argument : programArguments)
+        utf8Argv.push_back(argument.data());
+    utf8Argv.push_back(nullptr);
+    argc = static_cast<int>(programArguments.size());
+    argv = utf8Argv.data();
+
     // With arguments the program is the command line: decided before any window system is
     // touched, so it runs without a display. Without arguments, or with only Qt's own options of a
     // window (which QApplication takes), it is the window.
     const std::vector<std::string> arguments =
         argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
-    if (!pelmorra::OpensTheWindow(arguments))
+    if (!pelmorra::OpensTheWindow(arguments)) {
+        pelmorra::UseStartingConsole();
         return pelmorra::RunCommandLine(argc, argv);
+    }
     // Qt would abort without a display; the player is told what works instead. A platform chosen
     // with -platform needs none, as one chosen through QT_QPA_PLATFORM.
     if (const std::string reason = pelmorra::MissingDisplayReason();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -27,7 +28,7 @@ public:
 private:
     void serve();
 
-    int listener_ = -1;
+    std::intptr_t listener_ = -1; // a socket of the system's kind
     int port_ = 0;
     std::string reply_;
     Behaviour behaviour_;

@@ -4,18 +4,27 @@
 # and a key of everything that shapes the result (options, tool chain file, our patches), so a
 # later run reuses it and a change rebuilds only what it touches.
 #
-#   tools/windows/dependencies.sh [--without-qt]
+#   tools/windows/dependencies.sh [--without-qt | --qt-if-built]
 #
-# Prints the prefixes, one per line, on the last line as a CMake list. The cache lies in
+# --without-qt leaves Qt out; --qt-if-built takes Qt only when the cache holds it already (its
+# build takes about 35 minutes on two cores). Prints the prefixes as a CMake list. The cache lies in
 # $PELMORRA_WINDOWS_CACHE, by default ~/.cache/pelmorra-windows.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${PELMORRA_WINDOWS_CACHE:-$HOME/.cache/pelmorra-windows}
 mirror=${PELMORRA_DEBIAN_MIRROR:-http://deb.debian.org}
 toolchain=$here/mingw-x86_64.cmake
-with_qt=1
-[ "${1:-}" = "--without-qt" ] && with_qt=0
+with_qt=yes
+case "${1:-}" in
+    --without-qt) with_qt=no ;;
+    --qt-if-built) with_qt=if-built ;;
+    "") ;;
+    *) echo "usage: $0 [--without-qt | --qt-if-built]" >&2; exit 2 ;;
+esac
 mkdir -p "$cache/downloads" "$cache/sources" "$cache/logs"
+# One build into the cache at a time: a caller that must build waits for another one building,
+# then finds what that one built.
+exec 9>"$cache/.lock"
 
 log() { echo "windows dependencies: $*" >&2; }
 
@@ -86,6 +95,11 @@ cmake_package() {
     version=$(locked_version "$package")
     key=$(build_key "$package" "$subfolder" "$@")
     prefix=$cache/$package-${version#*:}-$key
+    if [ ! -f "$prefix/.built" ] && [ "$package" = qt6-base ] && [ "$with_qt" = if-built ]; then
+        log "Qt for Windows is not in the cache ($prefix): leaving it out"
+        return 0
+    fi
+    [ -f "$prefix/.built" ] || flock 9
     if [ ! -f "$prefix/.built" ]; then
         source=$(unpacked_source "$package")
         local build=$cache/build/$package-$key started=$SECONDS
@@ -122,7 +136,7 @@ cmake_package curl . -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTIN
     -DENABLE_MANUAL=OFF -DCURL_DISABLE_LDAP=ON
 cmake_package googletest . -DBUILD_SHARED_LIBS=OFF -Dgtest_force_shared_crt=ON
 
-if [ "$with_qt" = 1 ]; then
+if [ "$with_qt" != no ]; then
     # Qt's widgets, shared, with its host tools taken from Debian's Qt of the same version. No
     # network, SQL, XML, printing, OpenGL or D-Bus: the program uses none of them. Debian's source
     # has no wintab, hence no tablet events.
@@ -136,5 +150,4 @@ if [ "$with_qt" = 1 ]; then
         -DFEATURE_vulkan=OFF -DFEATURE_sql_sqlite=OFF
 fi
 
-printf '%s\n' "${prefixes[@]}" >&2
 (IFS=';'; echo "${prefixes[*]}")

@@ -63,7 +63,7 @@ LoopbackHttpServer::~LoopbackHttpServer()
     stopping_ = true;
     if (thread_.joinable())
         thread_.join();
-    close(listener_);
+    close(static_cast<int>(listener_));
 }
 
 std::string LoopbackHttpServer::address() const
@@ -81,9 +81,10 @@ std::string LoopbackHttpServer::receivedRequest()
 void LoopbackHttpServer::serve()
 {
     const auto deadline = Clock::now() + kMaxWait;
-    if (!waitReadable(listener_, deadline, stopping_))
+    const int listener = static_cast<int>(listener_);
+    if (!waitReadable(listener, deadline, stopping_))
         return;
-    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0)
         return;
 
