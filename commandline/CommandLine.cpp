@@ -21,6 +21,7 @@
 #include "platform/Terminal.h"
 #include "platform/SystemRegistry.h"
 #include "platform/WinePrefix.h"
+#include "platform/WriterActive.h"
 #include "version/uVersion.h"
 
 #include <QCoreApplication>
@@ -138,23 +139,33 @@ private:
     std::vector<std::string> heldBack_; // their lines, after the first one said
 };
 
-// What a run on the command line did: the report, and how many listed files a stop left.
+// What a run on the command line did: the report, how many listed files a stop left, and the files
+// left to the watch because they were still being written.
 struct CommandLineRun {
     RunReport report;
     std::size_t left = 0;
+    std::vector<std::string> unfinished;
 };
 
 // Converts the listed screenshots through the engine, stopping between files when asked to. A
-// run before a watch leaves a file that is still being written to the watch, which converts it
-// once it is complete: such a file is neither listed nor failed.
+// run before a watch leaves a file that is still being written (incomplete, or held open by its
+// writer) to the watch, which converts it once it is finished: such a file is neither listed nor failed.
 CommandLineRun convertAll(RecordHost& settings, ConversionWorkers& workers, CommandLineOutput& output,
                           const StopSignals& stop, bool watching, const std::vector<std::string>& given)
 {
     TakenNames names; // the clean-up, the listing and the names share one read of each folder
     std::vector<std::string> files =
         given.empty() ? ListScreenShots(settings, &names) : ListGivenFiles(given, settings);
-    if (watching)
-        std::erase_if(files, [](const std::string& file) { return !ScreenShotFileComplete(file); });
+    CommandLineRun run;
+    if (watching) {
+        std::erase_if(files, [&run](const std::string& file) {
+            // The writer check only for complete files: it would refuse a writer opening the file just then.
+            const bool unfinished = !ScreenShotFileComplete(file) || WriterActive(file);
+            if (unfinished)
+                run.unfinished.push_back(file);
+            return unfinished;
+        });
+    }
     OutcomePrinter printer(output);
     FileBatch batch;
     batch.named = !given.empty();
@@ -166,7 +177,6 @@ CommandLineRun convertAll(RecordHost& settings, ConversionWorkers& workers, Comm
     batch.finished = [&printer](const std::string& source, const ScreenShotOutcome& outcome) {
         printer.print(source, outcome);
     };
-    CommandLineRun run;
     run.report = ConvertFiles(settings, workers, files, batch);
     run.left = run.report.left;
     output.endProgress();
@@ -282,6 +292,8 @@ int convert(const CommandLineOptions& options, const std::string& executablePath
         printError(stoppedText(run));
         status = kStoppedEarly;
     }
+    if (watch)
+        watch->waitFor(run.unfinished);
     if (watch && !stop.requested()) {
         const int watched = watchUntilStopped(*watch, output, stop, settings, programName);
         status = std::max(status, watched);

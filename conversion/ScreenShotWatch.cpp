@@ -9,6 +9,7 @@
 #include "platform/FolderWatch.h"
 #include "platform/Paths.h"
 #include "platform/StopSignals.h"
+#include "platform/WriterActive.h"
 
 #include <algorithm>
 
@@ -83,7 +84,7 @@ void ScreenShotWatch::waitForFolder()
 
 ScreenShotWatch::~ScreenShotWatch() = default;
 
-int ScreenShotWatch::handle() const
+WaitHandle ScreenShotWatch::handle() const
 {
     return watch_->handle();
 }
@@ -180,8 +181,13 @@ std::vector<ScreenShotWatch::Handled> ScreenShotWatch::handleFiles(std::vector<s
             failedAs_.erase(failed);
         }
         if (!ScreenShotFileComplete(source)) {
-            noteIncomplete(source, now);
-            continue; // not yet all there: its next event decides
+            noteIncomplete(source, now, false);
+            continue; // not yet all there: looked at again
+        }
+        // Asked of complete files only: the check would refuse a writer that opens the file just then.
+        if (WriterActive(source)) {
+            noteIncomplete(source, now, true);
+            continue; // the writer may still change it, and would keep it from being deleted
         }
         if (runsteps::alreadyInFormat(source, host_.conversionMode(), host_.choices().format)) {
             forget(source);
@@ -220,16 +226,19 @@ std::string ScreenShotWatch::stateOf(const std::string& source)
     return std::to_string(fs::fileSize(source).value_or(0)) + " " + FileTimestampName(source, StampPattern::Sortable);
 }
 
-void ScreenShotWatch::noteIncomplete(const std::string& source, std::chrono::steady_clock::time_point now)
+void ScreenShotWatch::noteIncomplete(const std::string& source, std::chrono::steady_clock::time_point now, bool held)
 {
     const std::uint64_t size = fs::fileSize(source).value_or(0);
-    auto [entry, isNew] = incomplete_.try_emplace(source, Incomplete{size, now, false});
+    auto [entry, isNew] = incomplete_.try_emplace(source, Incomplete{size, now, now, held, false});
     Incomplete& waiting = entry->second;
     if (!isNew && waiting.size != size) {
         waiting.size = size; // still being written: the wait starts again
         waiting.since = now;
     }
-    if (!waiting.reported && now - waiting.since >= kIncompleteAfter) {
+    waiting.lookedAt = now;
+    waiting.held = held;
+    // A writer may keep a finished file open as long as it likes: only a file that holds too little is reported.
+    if (!held && !waiting.reported && now - waiting.since >= kIncompleteAfter) {
         waiting.reported = true;
         ++report_.listed;
         report_.failures.push_back({source, IncompleteShotText()});
@@ -248,19 +257,32 @@ void ScreenShotWatch::forget(const std::string& source)
     incomplete_.erase(waiting);
 }
 
+void ScreenShotWatch::waitFor(const std::vector<std::string>& files)
+{
+    const auto now = clock_();
+    for (const std::string& file : files)
+        noteIncomplete(file, now, ScreenShotFileComplete(file));
+}
+
 std::optional<std::chrono::milliseconds> ScreenShotWatch::nextCheckIn() const
 {
-    std::optional<std::chrono::milliseconds> next;
+    std::optional<std::chrono::time_point<std::chrono::steady_clock>> next;
     const auto now = clock_();
+    const auto sooner = [&next](std::chrono::steady_clock::time_point due) {
+        if (!next || due < *next)
+            next = due;
+    };
     for (const auto& [path, waiting] : incomplete_) {
-        if (waiting.reported)
-            continue;
-        const auto due = std::chrono::duration_cast<std::chrono::milliseconds>(waiting.since + kIncompleteAfter - now);
-        const auto wait = std::max(due, std::chrono::milliseconds(0));
-        if (!next || wait < *next)
-            next = wait;
+        // Still being written (held, or changed of late): its last bytes may come without an event.
+        // One that stopped changing waits for its next event, once reported.
+        if (waiting.held || now - waiting.since < kIncompleteAfter)
+            sooner(waiting.lookedAt + kLookAgainAfter);
+        if (!waiting.held && !waiting.reported)
+            sooner(waiting.since + kIncompleteAfter);
     }
-    return next;
+    if (!next)
+        return std::nullopt;
+    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(*next - now), std::chrono::milliseconds(0));
 }
 
 std::size_t ScreenShotWatch::incompleteCount() const
@@ -271,7 +293,7 @@ std::size_t ScreenShotWatch::incompleteCount() const
 void WatchUntilStopped(ScreenShotWatch& watch, const WatchLoop& loop)
 {
     for (;;) {
-        // Before the flags are read: a wake for a change after this point stays readable.
+        // Before the flags are read: a wake for a change after this point stays ready.
         if (loop.woken)
             loop.woken();
         if (loop.stopped())
@@ -280,7 +302,8 @@ void WatchUntilStopped(ScreenShotWatch& watch, const WatchLoop& loop)
             WaitUntilReadable({loop.wakeHandle});
             continue;
         }
-        // An incomplete file that stops changing is due to be reported even when no event comes.
+        // A file being written is looked at again, and an incomplete one that stops changing is due to
+        // be reported, even when no event comes.
         const auto next = watch.nextCheckIn();
         WaitUntilReadable({watch.handle(), loop.wakeHandle}, next ? static_cast<int>(next->count()) + 1 : -1);
         if (loop.stopped() || (loop.resting && loop.resting()))

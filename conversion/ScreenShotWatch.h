@@ -2,6 +2,7 @@
 
 #include "conversion/ConversionRun.h"
 #include "conversion/RunReport.h"
+#include "platform/WaitHandle.h"
 
 #include <chrono>
 #include <cstddef>
@@ -23,8 +24,10 @@ class ConversionWorkers;
 // screenshot folders of the host's game folder and edition (the folders and masks of the run's
 // listing: the first must exist, the others are watched when they do) and handles every file that is closed after
 // writing or moved in, once it is complete, exactly as a run would handle that one file, with the host's option, rename
-// flag and destination at that moment. A file that is still incomplete is left for its next event; a file renamed
-// within the folder from another screenshot name (as a move in place does) is not new.
+// flag and destination at that moment. A file that is still incomplete, or that its writer still holds open (where the
+// system tells), is left: it is looked at again on its next event, and meanwhile every kLookAgainAfter while it
+// changes or is held, since the system may report a write (Windows reports no closing) before its last bytes; a file
+// renamed within the folder from another screenshot name (as a move in place does) is not new.
 class ScreenShotWatch {
 public:
     // Reads the game folder and the edition now. A screenshot folder that the game has not made
@@ -37,6 +40,8 @@ public:
     // that crashed, a full disk) is counted and listed as incomplete and kept; it is still
     // converted once it is complete.
     static constexpr std::chrono::seconds kIncompleteAfter{30};
+    // How often a file being written is looked at again while no event names it.
+    static constexpr std::chrono::seconds kLookAgainAfter{1};
     ~ScreenShotWatch();
 
     struct Handled {
@@ -50,8 +55,8 @@ public:
 
     // The watched screenshot folder (of the first mask), ending in the separator.
     const std::string& folder() const { return folder_; }
-    // Readable while events wait; an event loop waits on it.
-    int handle() const;
+    // Ready while events wait; an event loop waits on it.
+    WaitHandle handle() const;
     // Handles the files of every event waiting now, and the incomplete files waited for, one by
     // one; stops before the next file when stopBefore says so. Returns what became of each file
     // handled.
@@ -59,10 +64,13 @@ public:
     // Handles the screenshots in the watched folders now, as a run would: what was there before
     // the watch began (and still is, complete).
     std::vector<Handled> handleExisting(const std::function<bool()>& stopBefore = {});
-    // When handleEvents should be called again although no event came: an incomplete file is due
-    // to be reported then. Nothing when no file waits for that.
+    // Files a run before the watch left because they were not finished yet (incomplete, or held by
+    // their writer): waited for like the ones the watch finds itself, so that no event need name them.
+    void waitFor(const std::vector<std::string>& files);
+    // When handleEvents should be called again although no event came: a file being written is due
+    // to be looked at again, or an incomplete one to be reported. Nothing when no file waits for that.
     std::optional<std::chrono::milliseconds> nextCheckIn() const;
-    // Incomplete files waited for (reported or not).
+    // Unfinished files waited for (incomplete or held, reported or not).
     std::size_t incompleteCount() const;
     // A watched folder was deleted or moved away: the watch has ended.
     bool folderGone() const { return folderGone_; }
@@ -86,12 +94,15 @@ private:
     std::vector<std::string> everyScreenShot() const;
     // Watches the screenshot folder when it exists, else the deepest folder on its way for new folders.
     void waitForFolder();
-    void noteIncomplete(const std::string& source, std::chrono::steady_clock::time_point now);
+    // held: the file looks complete, but its writer still has it open.
+    void noteIncomplete(const std::string& source, std::chrono::steady_clock::time_point now, bool held);
     void forget(const std::string& source);
 
     struct Incomplete {
         std::uint64_t size = 0;
-        std::chrono::steady_clock::time_point since; // unchanged since then
+        std::chrono::steady_clock::time_point since;    // unchanged since then
+        std::chrono::steady_clock::time_point lookedAt; // last looked at then
+        bool held = false;                              // complete, but still open for writing
         bool reported = false;
     };
     bool isScreenShotName(const std::string& folder, const std::string& name) const;
@@ -113,13 +124,13 @@ private:
 };
 
 // The watch's loop, for the command line and the window's watch thread alike: waits for the
-// watch's events (or for an incomplete file to be due, or for `wakeHandle` to become readable)
+// watch's events (or for an incomplete file to be due, or for `wakeHandle` to become ready)
 // and hands what became of each batch of files to `handled`, until `stopped` says so (asked after
 // every wake and before each file) or the watched folder goes. While `resting` says so, it waits
 // for the wake handle alone; the events wait in the watch meanwhile. `woken`, when given, is
-// called before the two are asked, to make the wake handle unreadable again.
+// called before the two are asked, to make the wake handle not ready again.
 struct WatchLoop {
-    int wakeHandle = -1;
+    WaitHandle wakeHandle = kNoWaitHandle;
     std::function<void()> woken;
     std::function<bool()> stopped;
     std::function<bool()> resting;

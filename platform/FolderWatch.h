@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WaitHandle.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,8 +12,10 @@ namespace pelmorra {
 // One thing the kernel reported about a watched folder.
 struct FolderEvent {
     enum class Kind {
-        Written,    // a file opened for writing was closed
-        MovedIn,    // an entry was moved (or renamed) into the folder
+        Written,    // a file opened for writing was closed; where the system reports no closing (Windows), a
+                    // file was made or written to, and its writer may not be done with it yet
+        MovedIn,    // an entry was moved (or renamed) into the folder; Windows tells this of renames within
+                    // the folder only, and one moved in from another folder as Written
         FolderGone, // the folder itself was deleted, moved away or unmounted
         Overflow,   // the kernel dropped events (too many at once): look at the folders anew
         FolderMade, // a folder was made in (or moved into) a folder watched for new folders
@@ -23,8 +27,8 @@ struct FolderEvent {
     std::optional<std::string> renamedFrom; // MovedIn from the same folder: the entry's old name
 };
 
-// Watches folders for files that are finished being written or moved in, through the kernel's
-// notifications: nothing runs while nothing happens. handle() becomes readable when events are
+// Watches folders for files that are written (finished being written, where the system says so) or moved in,
+// through the kernel's notifications: nothing runs while nothing happens. handle() becomes ready when events are
 // waiting, so an event loop can wait for it next to its other sources.
 class FolderWatch {
 public:
@@ -39,8 +43,8 @@ public:
     // (FolderMade). Throws like the constructor.
     void add(const std::string& folder, bool newFolders = false);
 
-    // A descriptor that is readable while events are waiting.
-    int handle() const;
+    // Ready while events are waiting.
+    WaitHandle handle() const;
     // The events waiting now, in the order they happened; empty when none. Never blocks.
     std::vector<FolderEvent> takeEvents();
 

@@ -56,7 +56,7 @@ FolderWatch::~FolderWatch()
     ::close(impl_->handle);
 }
 
-int FolderWatch::handle() const
+WaitHandle FolderWatch::handle() const
 {
     return impl_->handle;
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "platform/WaitHandle.h"
+
 #include <initializer_list>
 
 namespace pelmorra {
 
-// Turns the interrupt, termination and hang-up signals (Ctrl+C, kill, a closed terminal) into a request to stop that
-// the program notices between files, so the file in hand is finished first. One instance at a time; the previous
-// handling comes back when it goes.
+// Turns the system's requests to end the program (on POSIX the interrupt, termination and hang-up signals: Ctrl+C,
+// kill, a closed terminal; on Windows Ctrl+C, Ctrl+Break and a closed console window) into a request to stop that the
+// program notices between files, so the file in hand is finished first. One instance at a time; the previous handling
+// comes back when it goes.
 class StopSignals {
 public:
     StopSignals();
@@ -15,11 +18,11 @@ public:
     StopSignals& operator=(const StopSignals&) = delete;
 
     bool requested() const;
-    // A descriptor that becomes readable when a stop was requested.
-    int handle() const;
+    // Becomes ready when a stop was requested.
+    WaitHandle handle() const;
 };
 
-// A descriptor that another thread makes readable to wake a thread waiting in WaitUntilReadable.
+// A handle that another thread makes ready to wake a thread waiting in WaitUntilReadable.
 class WakeUpHandle {
 public:
     WakeUpHandle();
@@ -27,17 +30,18 @@ public:
     WakeUpHandle(const WakeUpHandle&) = delete;
     WakeUpHandle& operator=(const WakeUpHandle&) = delete;
 
-    int handle() const { return handle_; }
-    // Makes the handle readable until clear is called; any thread may call it.
+    WaitHandle handle() const { return handle_; }
+    // Makes the handle ready until clear is called; any thread may call it.
     void wake();
     void clear();
 
 private:
-    int handle_;
+    WaitHandle handle_;
 };
 
-// Blocks until one of the descriptors is readable, a signal interrupts the wait, or the timeout
-// (milliseconds; negative waits without limit) has passed. True when one is readable.
-bool WaitUntilReadable(std::initializer_list<int> handles, int timeoutMilliseconds = -1);
+// Blocks until one of the handles is ready, a signal interrupts the wait (POSIX), or the timeout
+// (milliseconds; negative waits without limit) has passed. True when one is ready. kNoWaitHandle
+// among them is left out.
+bool WaitUntilReadable(std::initializer_list<WaitHandle> handles, int timeoutMilliseconds = -1);
 
 } // namespace pelmorra

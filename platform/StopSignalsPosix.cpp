@@ -71,7 +71,7 @@ bool StopSignals::requested() const
     return stopRequested != 0;
 }
 
-int StopSignals::handle() const
+WaitHandle StopSignals::handle() const
 {
     return wakePipe[0];
 }
@@ -100,11 +100,11 @@ void WakeUpHandle::clear()
     [[maybe_unused]] const auto read = ::read(handle_, &count, sizeof count);
 }
 
-bool WaitUntilReadable(std::initializer_list<int> handles, int timeoutMilliseconds)
+bool WaitUntilReadable(std::initializer_list<WaitHandle> handles, int timeoutMilliseconds)
 {
     std::vector<pollfd> polled;
-    for (int handle : handles)
-        polled.push_back({handle, POLLIN, 0});
+    for (WaitHandle handle : handles)
+        polled.push_back({handle, POLLIN, 0}); // poll passes over a negative descriptor (kNoWaitHandle)
     // EINTR simply ends the wait; the caller looks at what the signal requested.
     return ::poll(polled.data(), polled.size(), timeoutMilliseconds) > 0;
 }

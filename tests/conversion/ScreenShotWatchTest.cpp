@@ -2,11 +2,13 @@
 // moving them in, leaving one unfinished and removing the folder.
 #include "ConversionRunFixture.h"
 #include "PngFactory.h"
+#include "WatchLimit.h"
 
 #include "conversion/ScreenShotComplete.h"
 #include "conversion/ScreenShotWatch.h"
 #include "platform/Error.h"
 #include "platform/StopSignals.h"
+#include "platform/WriterActive.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +29,13 @@ class Watching : public RunFixture {
 protected:
     void SetUp() override { watch = std::make_unique<ScreenShotWatch>(host, workers); }
 
-    // Waits for the next events and handles them.
+    // Waits for the next events, or as the watch's loop does for its next look at a file being
+    // written, and handles them.
     std::vector<ScreenShotWatch::Handled> nextEvents()
     {
-        EXPECT_TRUE(WaitUntilReadable({watch->handle()}, kEventTimeoutMs)) << "no event came";
+        const auto look = watch->nextCheckIn();
+        const int timeout = look ? static_cast<int>(look->count()) + 1 : kEventTimeoutMs;
+        EXPECT_TRUE(WaitUntilReadable({watch->handle()}, timeout) || look) << "no event came";
         return watch->handleEvents();
     }
 
@@ -256,13 +261,11 @@ INSTANTIATE_TEST_SUITE_P(
 // say nothing, so the watch must look at the folder anew.
 TEST_F(Watching, AShotWhoseEventTheKernelDroppedIsStillConverted)
 {
-    std::ifstream limitFile("/proc/sys/fs/inotify/max_queued_events");
-    std::size_t limit = 0;
-    limitFile >> limit;
-    if (limit == 0 || limit > 200000)
-        GTEST_SKIP() << "the kernel's event queue limit cannot be read or is too large to fill here";
+    const std::optional<std::size_t> overflowing = test::filesThatOverflowAFolderWatch();
+    if (!overflowing)
+        GTEST_SKIP() << "what overflows the watch cannot be told here, or takes too many files";
     // Files of no interest to the watch fill the queue, so the shot's own event is dropped.
-    for (std::size_t i = 0; i <= limit; ++i)
+    for (std::size_t i = 0; i < *overflowing; ++i)
         std::ofstream(shots() + "note" + std::to_string(i));
     test::writeScreenshot(shots() + "Shot00001.bmp");
 
@@ -316,8 +319,9 @@ TEST_F(Watching, AShotThatStaysIncompleteIsReportedAsKeptAndConvertedOnceComplet
 
     EXPECT_TRUE(nextEvents().empty());
     EXPECT_EQ(watch->incompleteCount(), 1u);
+    // Looked at again soon while it is being written; reported only once it stopped changing.
     ASSERT_TRUE(watch->nextCheckIn());
-    EXPECT_EQ(*watch->nextCheckIn(), std::chrono::milliseconds(ScreenShotWatch::kIncompleteAfter));
+    EXPECT_EQ(*watch->nextCheckIn(), std::chrono::milliseconds(ScreenShotWatch::kLookAgainAfter));
 
     // It grows meanwhile: the wait starts again.
     now += std::chrono::seconds(20);
@@ -341,6 +345,61 @@ TEST_F(Watching, AShotThatStaysIncompleteIsReportedAsKeptAndConvertedOnceComplet
     EXPECT_EQ(watch->statusText(), "Watching " + shots() + ": 1 converted");
     EXPECT_EQ(watch->report().listed, 1u);
     EXPECT_EQ(watch->incompleteCount(), 0u);
+}
+
+// The system may report a write before its last bytes, or none at all for them (Windows tells no
+// closing): a shot being written is looked at again without waiting for an event.
+TEST_F(Watching, AShotCompletedWithoutAnEventIsConvertedOnTheWatchsNextLook)
+{
+    auto now = std::chrono::steady_clock::time_point{};
+    watch = std::make_unique<ScreenShotWatch>(host, workers, [&now] { return now; });
+    const Bytes bytes = picture();
+    const std::string shot = shots() + "Shot00001.bmp";
+    test::writeFile(shot, Bytes(bytes.begin(), bytes.begin() + 1000));
+    EXPECT_TRUE(nextEvents().empty());
+
+    // The file grows to the size its header promises in place (zeros are pixels too); on Linux
+    // nothing the watch listens for reports that.
+    std::filesystem::resize_file(shot, bytes.size());
+    now += ScreenShotWatch::kLookAgainAfter;
+    ASSERT_TRUE(watch->nextCheckIn());
+    EXPECT_EQ(*watch->nextCheckIn(), std::chrono::milliseconds(0));
+    const auto handled = watch->handleEvents();
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_FALSE(handled[0].outcome.failed) << handled[0].outcome.reason;
+    EXPECT_EQ(names(shots()), Names{"Shot00001.jpg"});
+    EXPECT_FALSE(watch->nextCheckIn());
+}
+
+// A writer that keeps a finished shot open may still change it, and keeps it from being deleted.
+TEST_F(Watching, AShotItsWriterStillHoldsIsLeftWithoutBeingReportedUntilTheWriterLetsGo)
+{
+    auto now = std::chrono::steady_clock::time_point{};
+    watch = std::make_unique<ScreenShotWatch>(host, workers, [&now] { return now; });
+    const Bytes bytes = picture();
+    const std::string shot = shots() + "Shot00001.bmp";
+    std::ofstream writer(shot, std::ios::binary);
+    writer.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    writer.flush();
+    ASSERT_TRUE(ScreenShotFileComplete(shot));
+    if (!WriterActive(shot))
+        GTEST_SKIP() << "this system does not tell a writer that holds a file (its watch reports the closing instead)";
+
+    EXPECT_TRUE(nextEvents().empty());
+    EXPECT_EQ(watch->incompleteCount(), 1u);
+    now += ScreenShotWatch::kIncompleteAfter + std::chrono::seconds(1);
+    EXPECT_TRUE(watch->handleEvents().empty());
+    EXPECT_EQ(watch->failed(), 0u) << "a finished file is not incomplete";
+    EXPECT_EQ(names(shots()), Names{"Shot00001.bmp"});
+    ASSERT_TRUE(watch->nextCheckIn());
+    EXPECT_EQ(*watch->nextCheckIn(), std::chrono::milliseconds(ScreenShotWatch::kLookAgainAfter));
+
+    writer.close();
+    now += ScreenShotWatch::kLookAgainAfter;
+    const auto handled = watch->handleEvents();
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_TRUE(handled[0].outcome.sourceDeleted);
+    EXPECT_EQ(names(shots()), Names{"Shot00001.jpg"});
 }
 
 // Some writers fill a file with zeros first and write its header last.
