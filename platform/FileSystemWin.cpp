@@ -9,6 +9,8 @@
 #include "platform/Text.h"
 #include "platform/WideText.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <atomic>
 #include <iterator>

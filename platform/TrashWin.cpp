@@ -4,6 +4,8 @@
 #include "platform/FileSystem.h"
 #include "platform/WideText.h"
 
+#include <windows.h>
+
 #include <atomic>
 #include <string>
 #include <thread>

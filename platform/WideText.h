@@ -19,4 +19,8 @@ void appendUtf8(std::string& out, std::wstring_view text);
 // "\\?\UNC\" prefix, so that paths beyond MAX_PATH work. A path prefixed already stays as it is.
 std::wstring longPath(std::string_view path);
 
+// The system's words for a Win32 error code (GetLastError), without the closing period and line
+// break; "error <n>" where the system has none.
+std::string errorText(unsigned long error);
+
 } // namespace pelmorra::wide

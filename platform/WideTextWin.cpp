@@ -1,6 +1,7 @@
 #include "platform/WideText.h"
 
 #include <climits>
+#include <string>
 
 #include <windows.h>
 
@@ -63,6 +64,23 @@ std::wstring longPath(std::string_view path)
     if (full.starts_with(L"\\\\"))
         return L"\\\\?\\UNC\\" + full.substr(2);
     return full;
+}
+
+std::string errorText(unsigned long error)
+{
+    wchar_t* buffer = nullptr;
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text(buffer ? buffer : L"", length);
+    if (buffer)
+        ::LocalFree(buffer);
+    while (!text.empty() &&
+           (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' || text.back() == L'.'))
+        text.pop_back();
+    if (text.empty())
+        return "error " + std::to_string(error);
+    return toUtf8(text);
 }
 
 } // namespace pelmorra::wide
