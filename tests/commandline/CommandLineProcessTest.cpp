@@ -558,6 +558,8 @@ TEST_F(CommandLine, AStoppedRunSaysWhatIsLeftAndExitsWithStatusThree)
 // The last line also says what is left for a later run: here a shot that never became complete.
 TEST_F(CommandLine, AClosedTerminalEndsAWatchLikeCtrlCAndSaysWhatIsLeft)
 {
+    if (!canSendHangUp())
+        GTEST_SKIP() << "this system has no hang-up signal: a closed console ends the program";
     settings("");
     const std::vector<std::uint8_t> bytes = makeBitmap(photoLikePicture(64, 48, 1));
     writeFile(shots() + "Shot00001.bmp", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 100));
@@ -565,7 +567,7 @@ TEST_F(CommandLine, AClosedTerminalEndsAWatchLikeCtrlCAndSaysWhatIsLeft)
     process.start();
     ASSERT_TRUE(outputShows("Watching " + shots() + ": 0 converted\n")) << out;
 
-    ::kill(static_cast<pid_t>(process.processId()), SIGHUP);
+    sendHangUp(process.processId());
     ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
     out += process.readAllStandardOutput().toStdString();
 

@@ -91,15 +91,16 @@ protected:
         for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
             if (const char* value = std::getenv(name))
                 saved_.emplace_back(name, value);
-            setenv(name, name == std::string("HOME") ? (root / "home").c_str() : (root / "home/.local").c_str(), 1);
+            setEnvironment(name,
+                           name == std::string("HOME") ? (root / "home").c_str() : (root / "home/.local").c_str());
         }
     }
     void TearDown() override
     {
-        unsetenv("HOME");
-        unsetenv("XDG_DATA_HOME");
+        unsetEnvironment("HOME");
+        unsetEnvironment("XDG_DATA_HOME");
         for (const auto& [name, value] : saved_)
-            setenv(name.c_str(), value.c_str(), 1);
+            setEnvironment(name.c_str(), value.c_str());
     }
 
     RunReport runAsAsked(bool overlapped)

@@ -1,4 +1,5 @@
 #include "installation/ProgramFiles.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -62,14 +63,14 @@ public:
     {
         if (const char* old = std::getenv(name))
             old_ = old;
-        ::setenv(name, value.c_str(), 1);
+        test::setEnvironment(name, value.c_str());
     }
     ~ScopedEnvironment()
     {
         if (old_)
-            ::setenv(name_, old_->c_str(), 1);
+            test::setEnvironment(name_, old_->c_str());
         else
-            ::unsetenv(name_);
+            test::unsetEnvironment(name_);
     }
 
 private:

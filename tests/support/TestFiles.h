@@ -128,4 +128,12 @@ private:
     std::string oldZone_;
 };
 
+// Sets or removes a variable of this process's environment (the system's own call each).
+void setEnvironment(const std::string& name, const std::string& value);
+void unsetEnvironment(const std::string& name);
+
+// The hang-up signal a closed terminal sends a process; only where the system has one.
+bool canSendHangUp();
+void sendHangUp(long long processId);
+
 } // namespace pelmorra::test

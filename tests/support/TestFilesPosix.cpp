@@ -284,4 +284,24 @@ LocalTimeZone::~LocalTimeZone()
     ::tzset();
 }
 
+void setEnvironment(const std::string& name, const std::string& value)
+{
+    ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+void unsetEnvironment(const std::string& name)
+{
+    ::unsetenv(name.c_str());
+}
+
+bool canSendHangUp()
+{
+    return true;
+}
+
+void sendHangUp(long long processId)
+{
+    ::kill(static_cast<pid_t>(processId), SIGHUP);
+}
+
 } // namespace pelmorra::test

@@ -450,4 +450,25 @@ LocalTimeZone::LocalTimeZone(const char* zone)
 
 LocalTimeZone::~LocalTimeZone() = default;
 
+void setEnvironment(const std::string& name, const std::string& value)
+{
+    ::_putenv_s(name.c_str(), value.c_str());
+}
+
+void unsetEnvironment(const std::string& name)
+{
+    // An empty value removes the variable.
+    ::_putenv_s(name.c_str(), "");
+}
+
+bool canSendHangUp()
+{
+    return false;
+}
+
+void sendHangUp(long long)
+{
+    throw std::logic_error("Windows has no hang-up signal");
+}
+
 } // namespace pelmorra::test

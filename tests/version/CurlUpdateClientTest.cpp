@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 
 #include "LoopbackHttpServer.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +45,12 @@ TEST(CurlUpdateClient, SendsExactlyTheRequestLinesAndNothingElse)
 TEST(CurlUpdateClient, IgnoresProxyEnvironment)
 {
     const std::string unusable = "http://" + test::refusingAddress();
-    ::setenv("http_proxy", unusable.c_str(), 1);
-    ::setenv("HTTP_PROXY", unusable.c_str(), 1);
+    test::setEnvironment("http_proxy", unusable.c_str());
+    test::setEnvironment("HTTP_PROXY", unusable.c_str());
     LoopbackHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\ndirect");
     const std::string body = fetchFrom(server);
-    ::unsetenv("http_proxy");
-    ::unsetenv("HTTP_PROXY");
+    test::unsetEnvironment("http_proxy");
+    test::unsetEnvironment("HTTP_PROXY");
     EXPECT_EQ(body, "direct");
 }
 
