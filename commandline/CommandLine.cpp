@@ -19,7 +19,7 @@
 #include "platform/Paths.h"
 #include "platform/StopSignals.h"
 #include "platform/Terminal.h"
-#include "platform/Registry.h"
+#include "platform/SystemRegistry.h"
 #include "platform/WinePrefix.h"
 #include "platform/WriterActive.h"
 #include "version/uVersion.h"
@@ -236,7 +236,7 @@ int watchUntilStopped(ScreenShotWatch& watch, CommandLineOutput& output, const S
 int convert(const CommandLineOptions& options, const std::string& executablePath, const std::string& programName)
 {
     CommandLineSettings settings;
-    LoadSettingsWithoutQuestions(settings, DrivePaths(defaultWinePrefix()), executablePath);
+    LoadSettingsWithoutQuestions(settings, SystemDrivePaths(), executablePath);
     applyOverrides(options, settings);
 
     if (!options.paths.empty()) {
@@ -254,8 +254,8 @@ int convert(const CommandLineOptions& options, const std::string& executablePath
     // The designed empty game folder became the bare separator: nothing was ever chosen. The game
     // is then looked for as the window's Search button does, without a question.
     if (settings.gameFolder == std::string(1, paths::kSeparator) && !options.gameFolder) {
-        WineRegistry registry(defaultWinePrefix());
-        if (!FindInstallation(settings, registry, DrivePaths(defaultWinePrefix()),
+        const auto registry = SystemClassesRoot();
+        if (!FindInstallation(settings, *registry, SystemDrivePaths(),
                               DiscoveryPlaces{homeFolder(), defaultWinePrefix(), environmentFolder("XDG_DATA_HOME"),
                                               environmentFolder("XDG_CONFIG_HOME")})) {
             printError("No game folder: none was found; choose one in the window or give --game-dir.");
@@ -307,7 +307,7 @@ int convert(const CommandLineOptions& options, const std::string& executablePath
 
 std::string RunningExecutablePath(const char* argv0)
 {
-    return StartedExecutablePath(argv0, QCoreApplication::applicationFilePath().toStdString());
+    return StartedExecutablePath(argv0, RunningExecutableFile());
 }
 
 int RunCommandLine(int argc, char* argv[])

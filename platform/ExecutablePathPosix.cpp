@@ -33,6 +33,13 @@ std::string absoluteFromHere(const stdfs::path& path)
 
 } // namespace
 
+std::string RunningExecutableFile()
+{
+    std::error_code error;
+    const stdfs::path file = stdfs::canonical("/proc/self/exe", error);
+    return error ? std::string() : file.string();
+}
+
 std::string StartedExecutablePath(const std::string& startedAs, const std::string& running)
 {
     if (startedAs.empty())

@@ -11,13 +11,17 @@
 // File-system facilities with the semantics the program relies on. Every operation resolves its
 // paths first (see resolve), so names compare without regard to letter case as on Windows.
 // Failures that are reported as exceptions throw pelmorra::Error naming the file and the
-// system's reason.
+// system's reason. Paths are UTF-8 text on every system.
 namespace pelmorra::fs {
+
+// An open file as the system knows it: a descriptor on POSIX, a HANDLE on Windows; -1 for none.
+using NativeHandle = std::intptr_t;
 
 // Resolves a path component by component: where a component's exact spelling does not exist,
 // an entry of the same name ignoring case is taken. The part that exists comes back in its real
 // spelling, the rest as given. "system/UT2004.exe" finds "System/UT2004.exe". The exact spelling
 // wins where it exists; empty components ("a//b") count as one separator; a trailing separator stays.
+// The components come back joined by the native separator (Windows takes "/" too).
 std::string resolve(std::string_view path);
 
 // A path that resolve has given. The operations that take one use it as it is spelt: a caller
@@ -27,7 +31,8 @@ struct Resolved {
     std::string_view path;
 };
 
-// The system's words for an error number, made safely on any thread.
+// The system's words for an error number (errno on POSIX, a Windows error code on Windows), made
+// safely on any thread.
 std::string systemErrorText(int error);
 
 // A regular file (not a folder) exists at the path.
@@ -75,9 +80,9 @@ public:
 private:
     friend class InputFile;
     friend class NewFile;
-    HeldFile(int handle, FileIdentity identity) : handle_(handle), identity_(identity) {}
+    HeldFile(NativeHandle handle, FileIdentity identity) : handle_(handle), identity_(identity) {}
 
-    int handle_;
+    NativeHandle handle_;
     FileIdentity identity_;
 };
 
@@ -95,19 +100,19 @@ bool moveIfFree(std::string_view from, std::string_view to);
 // of its name. The move never replaces an entry of the name as spelt.
 bool moveIfFree(std::string_view from, Resolved to);
 
-// Deletes a file. Refuses a read-only file (no write permission for its owner), as Windows
-// refuses a file with the read-only attribute. Returns false when nothing was deleted.
+// Deletes a file. Refuses a read-only file (the read-only attribute on Windows; no write permission
+// for its owner on POSIX, as Windows refuses the attribute). Returns false when nothing was deleted.
 bool deleteFile(std::string_view path);
 bool deleteFile(Resolved path);
 // The same deletion; throws when nothing was deleted, saying why ("... is read-only.").
 void deleteFileOrThrow(std::string_view path);
 
-// Moves a file into the desktop's trash (the freedesktop.org trash on Linux, where the file manager
-// can put it back). Refuses a read-only file as deleteFile does; throws saying why when the file
-// is not moved.
+// Moves a file into the desktop's trash, where the file manager can put it back: the
+// freedesktop.org trash on Linux, the Recycle Bin on Windows. Refuses a read-only file as
+// deleteFile does; throws saying why when the file is not moved (it is never deleted instead).
 void moveToTrashOrThrow(std::string_view path);
 
-// Removes a file the program itself created, whatever its permission bits.
+// Removes a file the program itself created, whatever its permission bits or read-only attribute.
 bool removeOwnFile(std::string_view path);
 
 // A local date and time at the precision of the DOS date-time format.
@@ -145,8 +150,8 @@ bool wildcardMatch(std::string_view pattern, std::string_view name);
 std::vector<std::string> listMatching(std::string_view mask);
 // The name of every entry of the folder (files and folders, whatever their attributes), without
 // "." and "..", in the order the directory enumeration returns them, each ended by a NUL: one block
-// of text, room for which is taken once from the folder's size, so that a folder of many thousand
-// entries costs one allocation. Empty for a missing folder.
+// of text, room for which is taken once from the folder's size where the system tells it (POSIX),
+// so that a folder of many thousand entries costs one allocation. Empty for a missing folder.
 std::string entryNames(std::string_view folder);
 
 // Reads a whole regular file into `into` (resized to the file's length; its capacity is kept
@@ -184,14 +189,14 @@ public:
 
 private:
     std::string path_;
-    int handle_ = -1;
+    NativeHandle handle_ = -1;
     std::uint64_t size_ = 0;
     FileIdentity identity_;
 };
 
 // Writes the bytes over an existing regular file in place, from its start, and only then cuts
 // off what is left of the old content; flushed to disk. For a folder where no new file can be
-// made. Refuses a read-only file (no write permission for its owner), for every user. Throws on
+// made. Refuses a read-only file (see deleteFile), for every user. Throws on
 // failure; a failure while writing can leave the file partly rewritten.
 void rewriteFile(std::string_view path, const std::uint8_t* data, std::size_t size);
 
@@ -205,7 +210,7 @@ void flushFileToDisk(std::string_view path);
 void flushFolderToDisk(std::string_view folder);
 
 // A file opened for exclusive writing: created, or truncated to zero length when it exists.
-// An existing read-only file (no write permission for its owner) is refused, also for root.
+// An existing read-only file (see deleteFile) is refused, also for root.
 class OutputFile {
 public:
     // Throws when the file cannot be created.
@@ -229,7 +234,7 @@ private:
     void open(const std::string& real);
 
     std::string path_;
-    int handle_ = -1;
+    NativeHandle handle_ = -1;
     bool created_ = false;
 };
 
@@ -251,7 +256,8 @@ public:
     void write(const std::uint8_t* data, std::size_t size);
     // Gives the file the modification time of source. False when source cannot be reached.
     bool copyModificationTime(std::string_view source);
-    // Gives the file the permission bits and both times of source (a copy of it). Throws on failure.
+    // Gives the file the permission bits (the attributes on Windows) and the access and modification
+    // times of source (a copy of it). Throws on failure.
     void copyAttributes(std::string_view source);
     // Flushes the file's data to the disk. Throws on failure.
     void sync();
@@ -275,7 +281,7 @@ private:
 
     std::string path_;
     std::string shownName_; // the name the file is made for, in messages
-    int handle_ = -1;
+    NativeHandle handle_ = -1;
     bool published_ = false;
     FileIdentity identity_;
     std::shared_ptr<const HeldFile> held_;

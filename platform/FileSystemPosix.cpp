@@ -352,11 +352,6 @@ std::shared_ptr<const HeldFile> InputFile::hold() const
     return std::shared_ptr<const HeldFile>(new HeldFile(duplicate(handle_), identity_));
 }
 
-bool fileExists(std::string_view path)
-{
-    return fileExists(Resolved{resolve(path)});
-}
-
 bool fileExists(Resolved path)
 {
     const auto info = statOf(path);
@@ -430,11 +425,6 @@ void moveFileOrThrow(std::string_view from, std::string_view to)
     }
 }
 
-bool moveIfFree(std::string_view from, std::string_view to)
-{
-    return moveIfFree(from, Resolved{resolve(to)});
-}
-
 bool moveIfFree(std::string_view from, Resolved to)
 {
     const std::string source = resolve(from);
@@ -448,21 +438,6 @@ bool moveIfFree(std::string_view from, Resolved to)
     if (error != 0)
         throw fileError("Cannot move \"" + source + "\" to", target, error);
     return true;
-}
-
-bool moveFile(std::string_view from, std::string_view to)
-{
-    try {
-        moveFileOrThrow(from, to);
-        return true;
-    } catch (const Error&) {
-        return false;
-    }
-}
-
-bool deleteFile(std::string_view path)
-{
-    return deleteFile(Resolved{resolve(path)});
 }
 
 bool deleteFile(Resolved path)
@@ -562,31 +537,6 @@ bool copyModificationTime(std::string_view source, std::string_view target)
     return ::utimensat(AT_FDCWD, resolve(target).c_str(), times.data(), 0) == 0;
 }
 
-bool wildcardMatch(std::string_view pattern, std::string_view name)
-{
-    std::size_t p = 0;
-    std::size_t n = 0;
-    std::size_t star = std::string_view::npos; // position of the last "*" seen
-    std::size_t starName = 0;                  // where the name stood when it was seen
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            starName = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || text::foldCase(pattern[p]) == text::foldCase(name[n]))) {
-            ++p;
-            ++n;
-        } else if (star != std::string_view::npos) {
-            p = star + 1; // let the last "*" take one more character
-            n = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
-}
-
 std::vector<std::string> listMatching(std::string_view mask)
 {
     const std::string folder = paths::folderPart(mask);
@@ -617,12 +567,6 @@ std::string entryNames(std::string_view folder)
             names.append(entry->d_name).push_back('\0');
     }
     return names;
-}
-
-void readWholeFile(std::string_view path, std::vector<std::uint8_t>& into)
-{
-    const InputFile file(path);
-    file.readStart(into, file.size());
 }
 
 InputFile::InputFile(std::string_view path) : path_(path)
@@ -663,16 +607,6 @@ std::size_t InputFile::readAt(std::uint64_t offset, std::uint8_t* into, std::siz
         done += static_cast<std::size_t>(got);
     }
     return done;
-}
-
-void InputFile::readStart(std::vector<std::uint8_t>& into, std::uint64_t limit) const
-{
-    into.resize(static_cast<std::size_t>(std::min(limit, size_)));
-    int error = 0;
-    const std::size_t got = readAt(0, into.data(), into.size(), error);
-    if (error != 0)
-        throw fileError("Cannot read", path_, error);
-    into.resize(got); // the file shrank meanwhile
 }
 
 void rewriteFile(std::string_view path, const std::uint8_t* data, std::size_t size)
@@ -718,16 +652,6 @@ void flushFileToDisk(std::string_view path)
 void flushFolderToDisk(std::string_view folder)
 {
     syncFolder(resolve(folder));
-}
-
-OutputFile::OutputFile(std::string_view path) : path_(path)
-{
-    open(resolve(path));
-}
-
-OutputFile::OutputFile(Resolved path) : path_(path.path)
-{
-    open(path_);
 }
 
 void OutputFile::open(const std::string& real)
@@ -899,16 +823,6 @@ std::shared_ptr<const HeldFile> NewFile::hold() const
     if (!held_)
         throw fileError("Cannot write", shownName_, EBADF);
     return held_;
-}
-
-bool NewFile::publish(std::string_view name)
-{
-    return publishAs(resolve(name), name);
-}
-
-bool NewFile::publish(Resolved name)
-{
-    return publishAs(std::string(name.path), name.path);
 }
 
 bool NewFile::publishAs(const std::string& spelt, std::string_view name)

@@ -3,7 +3,7 @@
 #include "platform/FolderWatch.h"
 
 #include "platform/Error.h"
-#include "platform/WidePathWin.h"
+#include "platform/WideText.h"
 
 #include <cstddef>
 #include <memory>

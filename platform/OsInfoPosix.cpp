@@ -43,4 +43,9 @@ std::optional<std::string> osReleaseText()
     return osReleaseText("/usr/lib/os-release");
 }
 
+std::optional<WindowsRelease> windowsRelease()
+{
+    return std::nullopt;
+}
+
 } // namespace pelmorra::os

@@ -3,7 +3,7 @@
 #include "platform/StopSignals.h"
 
 #include "platform/Error.h"
-#include "platform/WidePathWin.h"
+#include "platform/WideText.h"
 
 #include <atomic>
 #include <mutex>

@@ -8,8 +8,8 @@ namespace pelmorra {
 bool StandardOutputIsTerminal();
 int TerminalColumns();
 
-// Whether a window can open: a display server is named (or a Qt platform chosen). Empty when it
-// can; otherwise why not, in a few words.
+// Whether a window can open: a display server is named (or a Qt platform chosen); on Windows
+// always. Empty when it can; otherwise why not, in a few words.
 std::string MissingDisplayReason();
 
 } // namespace pelmorra

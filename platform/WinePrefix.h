@@ -5,17 +5,20 @@
 
 namespace pelmorra {
 
-// The user's Wine prefix: $WINEPREFIX when set and not empty, else ~/.wine.
+// The user's Wine prefix: $WINEPREFIX when set and not empty, else ~/.wine. On Windows there is
+// none: empty.
 std::string defaultWinePrefix();
 
-// The user's home folder: $HOME; empty when it is not set.
+// The user's home folder: $HOME (on Windows %USERPROFILE%); empty when it is not set.
 std::string homeFolder();
 
 // A folder named by an environment variable such as XDG_DATA_HOME: its value when that is an
-// absolute path, else empty (unset, empty and relative values are ignored, as the XDG rules say).
+// absolute path (on Windows one with a drive letter or a UNC path), else empty (unset, empty and
+// relative values are ignored, as the XDG rules say).
 std::string environmentFolder(const char* variable);
 
-// Turns Windows drive-letter paths into native paths through a Wine prefix.
+// Turns Windows drive-letter paths into native paths through a Wine prefix. On Windows they are
+// native already: toNative gives every path back unchanged.
 class DrivePaths {
 public:
     explicit DrivePaths(std::string prefix);

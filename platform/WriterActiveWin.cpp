@@ -1,7 +1,7 @@
 // Writers on Windows: a reader that denies sharing with writers is refused while one has the file open.
 #include "platform/WriterActive.h"
 
-#include "platform/WidePathWin.h"
+#include "platform/WideText.h"
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 #include "installation/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramStart.h"
-#include "platform/Registry.h"
+#include "platform/SystemRegistry.h"
 #include "platform/Terminal.h"
 #include "platform/WinePrefix.h"
 #include "ui/FormAbout.h"
@@ -96,13 +96,13 @@ int main(int argc, char* argv[])
     pelmorra::QtShell shell;
     const std::string prefix = pelmorra::defaultWinePrefix();
     // The default prefix's registry shares its reader with the search of the player's other prefixes.
-    const auto registryFiles = std::make_shared<pelmorra::RegistryFiles>(pelmorra::DiscoveryRegistryKeys());
-    pelmorra::WineRegistry registry(prefix, registryFiles);
+    const auto registryFiles = pelmorra::SystemRegistryFiles(pelmorra::DiscoveryRegistryKeys());
+    const auto registry = pelmorra::SystemClassesRoot(registryFiles);
 
     pelmorra::Services services{
         dialogs,
         shell,
-        registry,
+        *registry,
         prefix,
         executablePath,
         [] { return pelmorra::MakeMakerUpdateClient(); },

@@ -1,7 +1,6 @@
 #include "version/VersionResource.h"
 
 #include "platform/Text.h"
-#include "version/ElfSection.h"
 
 #include <algorithm>
 
@@ -166,12 +165,6 @@ std::optional<std::string> VersionBlock::text(std::string_view path) const
     for (std::size_t at = 0; at + 1 < value->size(); at += 2)
         units.push_back(static_cast<char16_t>(u16At(*value, at)));
     return text::utf16ToUtf8(units);
-}
-
-std::optional<std::vector<std::uint8_t>> readVersionBlock(const std::string& path)
-{
-    // wLength is 16 bits, so a block never exceeds 64 KiB.
-    return elf::readSection(path, kSectionName, 0xFFFF);
 }
 
 } // namespace pelmorra::version_resource

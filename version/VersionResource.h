@@ -12,9 +12,8 @@
 #include <vector>
 
 // The program's version block: a Windows VS_VERSIONINFO structure, byte for byte, so the same
-// values and the same lookups serve on every platform. The build writes it (at compile time, see
-// resources/VersionBlock.cmake) into the executable section kSectionName; readVersionBlock reads
-// it back from an executable file.
+// values and the same lookups serve on every platform. The build writes it into the executable
+// (see resources/VersionBlock.cmake); os::executableVersionBlock reads it back from the file.
 //
 // Layout (all numbers little-endian, every node starting on a 4-byte boundary of the block):
 //   node     = wLength (u16, the node's bytes with its children), wValueLength (u16; bytes for
@@ -29,7 +28,6 @@
 //     "VarFileInfo" > "Translation", binary value: language (u16), code page (u16)
 namespace pelmorra::version_resource {
 
-inline constexpr std::string_view kSectionName = ".pelmorra_version";
 inline constexpr std::uint32_t kFixedInfoSignature = 0xFEEF04BD;
 inline constexpr std::uint32_t kFixedInfoStructVersion = 0x00010000;
 inline constexpr std::size_t kFixedInfoBytes = 13 * 4;
@@ -277,9 +275,5 @@ private:
     explicit VersionBlock(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
     std::vector<std::uint8_t> bytes_;
 };
-
-// The version block embedded in an executable file, read from the file (not from memory).
-// Nothing when the file cannot be read, is not an ELF file, is malformed, or has no such section.
-std::optional<std::vector<std::uint8_t>> readVersionBlock(const std::string& path);
 
 } // namespace pelmorra::version_resource

@@ -1,5 +1,6 @@
 #include "version/uVersion.h"
 
+#include "platform/ExecutableVersionBlock.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "version/VersionResource.h"
@@ -18,7 +19,7 @@ namespace vr = version_resource;
 // file has none or it cannot be read.
 std::optional<vr::VersionBlock> readBlock(const std::string& fileName)
 {
-    auto bytes = vr::readVersionBlock(fs::resolve(fileName));
+    auto bytes = os::executableVersionBlock(fs::resolve(fileName));
     if (!bytes || bytes->empty())
         return std::nullopt;
     return vr::VersionBlock::parse(std::move(*bytes));
@@ -77,6 +78,46 @@ std::string unquote(std::string_view raw)
         out.push_back(c);
     }
     return out;
+}
+
+// The name of a Windows release, as its numbers and edition give it.
+std::string windowsName(const os::WindowsRelease& release)
+{
+    struct Name {
+        unsigned major, minor, fromBuild;
+        const char* workstation;
+        const char* server;
+    };
+    // Latest first: the first entry whose numbers match and whose build has been reached.
+    static constexpr Name kNames[] = {
+        {10, 0, 26100, "Windows 11", "Windows Server 2025"},
+        {10, 0, 22000, "Windows 11", "Windows Server 2022"},
+        {10, 0, 20348, "Windows 10", "Windows Server 2022"},
+        {10, 0, 17763, "Windows 10", "Windows Server 2019"},
+        {10, 0, 0, "Windows 10", "Windows Server 2016"},
+        {6, 3, 0, "Windows 8.1", "Windows Server 2012 R2"},
+        {6, 2, 0, "Windows 8", "Windows Server 2012"},
+        {6, 1, 0, "Windows 7", "Windows Server 2008 R2"},
+        {6, 0, 0, "Windows Vista", "Windows Server 2008"},
+        {5, 2, 0, "Windows XP", "Windows Server 2003"},
+        {5, 1, 0, "Windows XP", "Windows XP"},
+        {5, 0, 0, "Windows 2000", "Windows 2000 Server"},
+    };
+    for (const Name& name : kNames)
+        if (release.major == name.major && release.minor == name.minor && release.build >= name.fromBuild)
+            return release.server ? name.server : name.workstation;
+    return "Windows NT " + std::to_string(release.major) + "." + std::to_string(release.minor);
+}
+
+bool describeWindows(const os::WindowsRelease& release, std::string& Description, int& Major, int& Minor, int& Build,
+                     std::string& ServicePack)
+{
+    Description = windowsName(release);
+    Major = static_cast<int>(std::min(release.major, unsigned{INT_MAX}));
+    Minor = static_cast<int>(std::min(release.minor, unsigned{INT_MAX}));
+    Build = static_cast<int>(release.build & 0xFFFF);
+    ServicePack = release.servicePack;
+    return true;
 }
 
 } // namespace
@@ -148,7 +189,7 @@ std::optional<std::string> osReleaseValue(std::string_view text, std::string_vie
 
 OsFacts currentOsFacts()
 {
-    return OsFacts{os::kernelIdentity(), os::osReleaseText()};
+    return OsFacts{os::kernelIdentity(), os::osReleaseText(), os::windowsRelease()};
 }
 
 bool GetWindowsVersion(std::string& Description, int& Major, int& Minor, int& Build, std::string& ServicePack)
@@ -159,6 +200,8 @@ bool GetWindowsVersion(std::string& Description, int& Major, int& Minor, int& Bu
 bool GetWindowsVersion(const OsFacts& facts, std::string& Description, int& Major, int& Minor, int& Build,
                        std::string& ServicePack)
 {
+    if (facts.windows)
+        return describeWindows(*facts.windows, Description, Major, Minor, Build, ServicePack);
     if (!facts.kernel) {
         Major = Minor = Build = 0;
         return false;

@@ -36,18 +36,24 @@ VersionQuad splitVersionText(std::string_view text);
 // 0x08 "Private Build", 0x20 "Special Build"; otherwise empty. The flags mask is not applied.
 std::string buildKindLabel(std::uint32_t fileFlags);
 
-// The operating system: Description is the distribution's PRETTY_NAME from os-release, or the
-// platform text (a blank and the kernel's name, " Linux") when there is none; Major, Minor and
-// Build come from the kernel release ("6.1.0-18-amd64" gives 6, 1 and 0; Build keeps the low 16
-// bits of the third number). ServicePack, shown by the About window indented on a second line,
-// becomes "Kernel " and the kernel release ("Kernel 6.1.0-18-amd64"). False only when the kernel
-// refuses the query; then the numbers are 0 and both texts stay as passed.
+// The operating system. On Windows: Description is the edition's name ("Windows 10",
+// "Windows 11" from build 22000, "Windows Server 2022", ... "Windows 2000"; an unknown release
+// gives "Windows NT" and its two numbers), Major, Minor and Build are the release's numbers and
+// ServicePack its service pack text (empty since Windows 8). Elsewhere: Description is the
+// distribution's PRETTY_NAME from os-release, or the platform text (a blank and the kernel's name,
+// " Linux") when there is none; Major, Minor and Build come from the kernel release
+// ("6.1.0-18-amd64" gives 6, 1 and 0); ServicePack, shown by the About window indented on a second
+// line, becomes "Kernel " and the kernel release ("Kernel 6.1.0-18-amd64"). Build keeps the low 16
+// bits of its number. False only when the system refuses the query; then the numbers are 0 and
+// both texts stay as passed.
 bool GetWindowsVersion(std::string& Description, int& Major, int& Minor, int& Build, std::string& ServicePack);
 
-// What GetWindowsVersion reads from the system, so that tests can give their own.
+// What GetWindowsVersion reads from the system, so that tests can give their own: the Windows
+// release on Windows, the kernel and os-release elsewhere.
 struct OsFacts {
     std::optional<os::KernelIdentity> kernel;
     std::optional<std::string> osReleaseText;
+    std::optional<os::WindowsRelease> windows{};
 };
 OsFacts currentOsFacts();
 bool GetWindowsVersion(const OsFacts& facts, std::string& Description, int& Major, int& Minor, int& Build,

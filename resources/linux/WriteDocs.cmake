@@ -3,7 +3,8 @@
 #   cmake -DPROGRAM=<Pelmorra> -DTO_ROFF=<pelmorra_usage_to_man_page> -DREADME_IN=<Pelmorra.txt>
 #         -DREADME=<readme to write> -DROFF_DIR=<folder for synopsis.roff, options.roff> -P WriteDocs.cmake
 # Without TO_ROFF only the readme is written; LINE_ENDINGS=CRLF writes it with Windows line ends.
-execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE usage RESULT_VARIABLE status)
+# EMULATOR runs a program of another system (Wine for the Windows build).
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} --help OUTPUT_VARIABLE usage RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} --help failed: ${status}")
 endif()

@@ -28,4 +28,5 @@ add_custom_target(pelmorra_windows_zip
           "-DDLLS=${windows_dlls}" -DPLUGIN_ROOT=${qt_prefix}/plugins "-DPLUGINS=${windows_plugins}"
           -DSTRIP=${CMAKE_STRIP} -P ${CMAKE_CURRENT_LIST_DIR}/MakeZip.cmake
   DEPENDS Pelmorra pelmorra_docs
-  COMMENT "Making ${PELMORRA_WINDOWS_FOLDER}.zip")
+  COMMENT "Making ${PELMORRA_WINDOWS_FOLDER}.zip"
+  VERBATIM)

@@ -8,7 +8,7 @@ endif()
 # The readme beside the executable, from Pelmorra --help as on Linux (no man page on Windows).
 set(PELMORRA_README ${PROJECT_BINARY_DIR}/ui/Pelmorra.txt)
 add_custom_command(OUTPUT ${PELMORRA_README}
-    COMMAND ${CMAKE_COMMAND} "-DPROGRAM=${CMAKE_CROSSCOMPILING_EMULATOR};$<TARGET_FILE:Pelmorra>"
+    COMMAND ${CMAKE_COMMAND} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR} -DPROGRAM=$<TARGET_FILE:Pelmorra>
             -DREADME_IN=${CMAKE_CURRENT_SOURCE_DIR}/Pelmorra.txt -DREADME=${PELMORRA_README}
             -DLINE_ENDINGS=CRLF -P ${CMAKE_CURRENT_SOURCE_DIR}/linux/WriteDocs.cmake
     DEPENDS Pelmorra Pelmorra.txt linux/WriteDocs.cmake

@@ -6,12 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
-
 namespace pelmorra::fs {
 namespace {
 
+using test::Failure;
 using test::TempFolder;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
@@ -63,10 +61,11 @@ TEST(FlushToDisk, FlushesAClosedFileFoundInAnyLetterCaseAndRefusesWhatIsNoFile)
     EXPECT_EQ(test::readFile(root / "Shot00001.jpg"), "jpeg bytes");
 
     const std::string missing = root / "Shot00003.jpg";
-    EXPECT_THAT(errorOf([&] { flushToDisk(missing); }),
-                AllOf(HasSubstr("Cannot flush \"" + missing + "\""), HasSubstr(std::strerror(ENOENT))));
-    EXPECT_THAT(errorOf([&] { flushToDisk(root / "Shot00002.jpg"); }), HasSubstr(std::strerror(EISDIR)));
-    EXPECT_THAT(errorOf([&] { flushFileToDisk(missing); }), HasSubstr(std::strerror(ENOENT)));
+    EXPECT_THAT(errorOf([&] { flushToDisk(missing); }), AllOf(HasSubstr("Cannot flush \"" + missing + "\""),
+                                                              HasSubstr(test::failureText(Failure::MissingFile))));
+    EXPECT_THAT(errorOf([&] { flushToDisk(root / "Shot00002.jpg"); }),
+                HasSubstr(test::failureText(Failure::IsAFolder)));
+    EXPECT_THAT(errorOf([&] { flushFileToDisk(missing); }), HasSubstr(test::failureText(Failure::MissingFile)));
 }
 
 TEST(OutputFile, TruncatesAnExistingFile)
@@ -88,7 +87,7 @@ TEST(OutputFile, CannotBeCreatedInAMissingFolderOrOverAFolder)
     test::makeFolder(root / "Shot00001.jpg");
     const std::string missing = root / "Missing/Shot00001.jpg";
     EXPECT_THAT(errorOf([&] { OutputFile out(missing); }),
-                AllOf(HasSubstr("\"" + missing + "\""), HasSubstr(std::strerror(ENOENT))));
+                AllOf(HasSubstr("\"" + missing + "\""), HasSubstr(test::failureText(Failure::MissingFolder))));
     EXPECT_THAT(errorOf([&] { OutputFile out(root / "Shot00001.jpg"); }), HasSubstr(root / "Shot00001.jpg"));
     EXPECT_FALSE(test::entryExists(root / "Missing"));
 }
@@ -100,8 +99,8 @@ TEST(OutputFile, ReadOnlyFileIsNeverTruncated)
     const std::string path = root / "Shot00001.jpg";
     test::writeFile(path, "the old picture");
     test::makeReadOnly(path);
-    EXPECT_THAT(errorOf([&] { OutputFile out(path); }),
-                AllOf(HasSubstr("Cannot create \"" + path + "\""), HasSubstr(std::strerror(EACCES))));
+    EXPECT_THAT(errorOf([&] { OutputFile out(path); }), AllOf(HasSubstr("Cannot create \"" + path + "\""),
+                                                              HasSubstr(test::failureText(Failure::AccessDenied))));
     EXPECT_EQ(test::readFile(path), "the old picture");
 }
 
@@ -119,15 +118,18 @@ TEST(RewriteFile, WritesInPlaceAndCutsOffTheRestOnlyAfterwards)
     EXPECT_EQ(test::readFile(path), "a longer second content");
 
     test::makeReadOnly(path);
-    EXPECT_THAT(errorOf([&] { write("x"); }), HasSubstr(std::strerror(EACCES)));
+    EXPECT_THAT(errorOf([&] { write("x"); }), HasSubstr(test::failureText(Failure::AccessDenied)));
     EXPECT_THAT(errorOf([&] { write("x"); }), HasSubstr(root / "pelmorra.ini")); // the path as given
-    EXPECT_THAT(errorOf([&] { rewriteFile(root / "Missing.INI", nullptr, 0); }), HasSubstr(std::strerror(ENOENT)));
+    EXPECT_THAT(errorOf([&] { rewriteFile(root / "Missing.INI", nullptr, 0); }),
+                HasSubstr(test::failureText(Failure::MissingFile)));
     EXPECT_EQ(test::readFile(path), "a longer second content");
 }
 
 TEST(OutputFile, ReportsAWriteBeyondTheFileSizeLimitWithTheFileAndTheReason)
 {
     TempFolder root;
+    if (!test::FileSizeLimit::available())
+        GTEST_SKIP() << "this system limits no process's file sizes";
     const std::string path = root / "Shot00001.jpg";
     const auto data = bytes(10000);
     std::string message;
@@ -136,7 +138,7 @@ TEST(OutputFile, ReportsAWriteBeyondTheFileSizeLimitWithTheFileAndTheReason)
         OutputFile out(path);
         message = errorOf([&] { out.write(data.data(), data.size()); });
     }
-    EXPECT_THAT(message, AllOf(HasSubstr(path), HasSubstr(std::strerror(EFBIG))));
+    EXPECT_THAT(message, AllOf(HasSubstr(path), HasSubstr(test::failureText(Failure::FileTooLarge))));
     EXPECT_EQ(test::readFile(path).size(), 4096u) << "the short first write was kept and continued";
 }
 
@@ -162,8 +164,8 @@ TEST(ReadWholeFile, NamesTheFileAndTheReasonWhenItCannotRead)
     std::vector<std::uint8_t> buffer;
     const std::string missing = root / "Shot00001.bmp";
     EXPECT_THAT(errorOf([&] { readWholeFile(missing, buffer); }),
-                AllOf(HasSubstr(missing), HasSubstr(std::strerror(ENOENT))));
-    EXPECT_THAT(errorOf([&] { readWholeFile(root.path(), buffer); }), HasSubstr(std::strerror(EISDIR)));
+                AllOf(HasSubstr(missing), HasSubstr(test::failureText(Failure::MissingFile))));
+    EXPECT_THAT(errorOf([&] { readWholeFile(root.path(), buffer); }), HasSubstr(test::failureText(Failure::IsAFolder)));
 }
 
 TEST(InputFile, ReadsAnyPartAndStopsAtTheEnd)
@@ -180,7 +182,35 @@ TEST(InputFile, ReadsAnyPartAndStopsAtTheEnd)
     EXPECT_TRUE(std::equal(part.begin(), part.begin() + 50, data.begin() + 69950));
     file.readStart(part, 10);
     EXPECT_EQ(part, std::vector<std::uint8_t>(data.begin(), data.begin() + 10));
-    EXPECT_THAT(errorOf([&] { InputFile folder(root.path()); }), HasSubstr(std::strerror(EISDIR)));
+    EXPECT_THAT(errorOf([&] { InputFile folder(root.path()); }), HasSubstr(test::failureText(Failure::IsAFolder)));
+}
+
+// A held file is known by its identity under any name it gets, and never in a new file of its old
+// name; a claim keeps other readers off while the reader or a hold of its file is open.
+TEST(InputFile, HoldsAndClaimsTheFileItOpened)
+{
+    TempFolder root;
+    const std::string path = root.write("Shot00001.bmp", "BM first");
+    std::shared_ptr<const HeldFile> held;
+    {
+        const InputFile first(root / "SHOT00001.bmp");
+        EXPECT_EQ(identityOf(path), first.identity());
+        ASSERT_TRUE(first.tryClaim());
+        const InputFile second(path);
+        EXPECT_FALSE(second.tryClaim()) << "claimed by the first reader";
+        held = first.hold();
+    }
+    EXPECT_TRUE(held->isAt(root / "shot00001.BMP"));
+    EXPECT_FALSE(InputFile(path).tryClaim()) << "the hold keeps the claim";
+
+    ASSERT_TRUE(moveFile(path, root / "Shot00002.bmp")) << "a held file can be renamed";
+    EXPECT_TRUE(held->isAt(root / "Shot00002.bmp"));
+    test::writeFile(path, "BM second");
+    EXPECT_FALSE(held->isAt(path));
+    EXPECT_TRUE(InputFile(path).tryClaim()) << "another file";
+
+    held.reset();
+    EXPECT_TRUE(InputFile(root / "Shot00002.bmp").tryClaim()) << "the claim went with the last handle";
 }
 
 } // namespace

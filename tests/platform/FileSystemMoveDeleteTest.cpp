@@ -66,14 +66,16 @@ TEST_F(Move, ThrowingFormNamesThePathsAndTheSystemsReason)
         std::string expected;
     };
     test::writeFile(root / "Drop/Shot00001.bmp", "already there");
+    using test::Failure;
     const Case cases[] = {
         {root / "System/Shot00002.bmp", root / "Drop/Shot00002.bmp",
-         "Cannot move \"" + root / "System/Shot00002.bmp\": No such file or directory"},
+         "Cannot move \"" + root / "System/Shot00002.bmp\": " + test::failureText(Failure::MissingFile)},
         {root / "System/Shot00001.bmp", root / "Missing/Shot00001.bmp",
          "Cannot move \"" + root / "System/Shot00001.bmp\" to \"" +
-             root / "Missing/Shot00001.bmp\": No such file or directory"},
+             root / "Missing/Shot00001.bmp\": " + test::failureText(Failure::MissingFolder)},
         {root / "System/Shot00001.bmp", root / "drop/shot00001.BMP",
-         "Cannot move \"" + root / "System/Shot00001.bmp\" to \"" + root / "Drop/Shot00001.bmp\": File exists"},
+         "Cannot move \"" + root / "System/Shot00001.bmp\" to \"" +
+             root / "Drop/Shot00001.bmp\": " + test::failureText(Failure::NameTaken)},
     };
     for (const Case& c : cases) {
         try {
@@ -91,9 +93,10 @@ TEST_F(Move, ThrowingFormNamesThePathsAndTheSystemsReason)
 TEST(MoveAcrossFileSystems, CopiesKeepsTheTimeAndModeThenDeletesTheSource)
 {
     TempFolder here;
-    if (!test::entryExists("/dev/shm") || test::onSameFileSystem("/dev/shm", here.path()))
-        GTEST_SKIP() << "/dev/shm is not another file system here";
-    TempFolder there("/dev/shm");
+    const std::string elsewhere = test::folderOnAnotherFileSystem();
+    if (elsewhere.empty())
+        GTEST_SKIP() << "no folder on another file system here";
+    TempFolder there(elsewhere);
 
     const std::string content(300000, 'x'); // more than one copy buffer
     test::writeFile(here / "Shot00001.bmp", content);
@@ -116,9 +119,12 @@ TEST(MoveAcrossFileSystems, CopiesKeepsTheTimeAndModeThenDeletesTheSource)
 TEST(MoveAcrossFileSystems, LeavesTheSourceWhenTheCopyCannotBeWritten)
 {
     TempFolder here;
-    if (!test::entryExists("/dev/shm") || test::onSameFileSystem("/dev/shm", here.path()))
-        GTEST_SKIP() << "/dev/shm is not another file system here";
-    TempFolder there("/dev/shm");
+    const std::string elsewhere = test::folderOnAnotherFileSystem();
+    if (elsewhere.empty())
+        GTEST_SKIP() << "no folder on another file system here";
+    if (!test::FileSizeLimit::available())
+        GTEST_SKIP() << "this system limits no process's file sizes, which makes the copy fail here";
+    TempFolder there(elsewhere);
     const std::string content(10000, 'x');
     test::writeFile(here / "Shot00001.bmp", content);
     {

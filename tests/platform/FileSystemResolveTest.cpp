@@ -51,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Resolve,
 
 TEST_F(MixedCaseTree, ExactSpellingWinsOverAnotherCase)
 {
+    if (!test::namesDifferingInCaseAreDistinct())
+        GTEST_SKIP() << "names that differ only in case name one entry on this file system";
     test::writeFile(root / "system", "a file beside the folder System");
     EXPECT_EQ(resolve(root / "system"), root / "system");
     EXPECT_EQ(resolve(root / "System/UT2004.exe"), root / "System/UT2004.exe");
@@ -58,9 +60,9 @@ TEST_F(MixedCaseTree, ExactSpellingWinsOverAnotherCase)
 
 TEST_F(MixedCaseTree, RelativeAndRootPathsResolve)
 {
-    EXPECT_EQ(resolve("/"), "/");
+    EXPECT_EQ(resolve("/"), test::nativePath("/"));
     EXPECT_EQ(resolve(""), "");
-    EXPECT_EQ(resolve(".//"), "./");
+    EXPECT_EQ(resolve(".//"), test::nativePath("./"));
 }
 
 TEST_F(MixedCaseTree, ExistenceTellsFilesFromFoldersInAnyCase)
@@ -75,6 +77,8 @@ TEST_F(MixedCaseTree, ExistenceTellsFilesFromFoldersInAnyCase)
 
 TEST_F(MixedCaseTree, AResolvedPathIsTakenAsItIsSpelt)
 {
+    if (!test::namesDifferingInCaseAreDistinct())
+        GTEST_SKIP() << "the file system itself finds a name in any case here";
     const std::string otherCase = root / "ScreenShots/SHOT00001.BMP";
     const std::string real = resolve(otherCase);
     EXPECT_FALSE(fileExists(Resolved{otherCase})); // not searched for again

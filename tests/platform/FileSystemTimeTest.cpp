@@ -56,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StampTable,
 
 TEST_F(Stamps, FollowsTheLocalZoneNotUtc)
 {
+    if (!zone.inEffect())
+        GTEST_SKIP() << "the local time zone is the system's here, and it is not " << kZone;
     test::setModificationTime(file, 1797252303); // 2026-12-14 12:45:03 UTC
     const auto stamp = modificationStamp(file);
     ASSERT_TRUE(stamp.has_value());

@@ -73,8 +73,8 @@ TEST_F(NewFiles, CannotBeMadeInAMissingFolderAndSaySoByTheirName)
         NewFile file(folder / "Missing/Shot00001.jpg");
         FAIL() << "created";
     } catch (const Error& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot create \"" + folder / "Missing/Shot00001.jpg" + "\": No such file or directory");
+        EXPECT_EQ(std::string(error.what()), "Cannot create \"" + folder / "Missing/Shot00001.jpg" +
+                                                 "\": " + test::failureText(test::Failure::MissingFolder));
     }
 }
 

@@ -1,9 +1,14 @@
 #include "platform/Paths.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 namespace pelmorra::paths {
 namespace {
+
+// The cases are written with "/"; each system reads them with its own separator.
+using test::nativePath;
 
 struct PathCase {
     const char* path;
@@ -18,10 +23,11 @@ class PathRules : public ::testing::TestWithParam<PathCase> {};
 TEST_P(PathRules, SplitsFolderNameAndExtension)
 {
     const PathCase& c = GetParam();
-    EXPECT_EQ(folderPart(c.path), c.folder);
-    EXPECT_EQ(namePart(c.path), c.name);
-    EXPECT_EQ(extension(c.path), c.ext);
-    EXPECT_EQ(replaceExtension(c.path, ".jpg"), c.asJpg);
+    const std::string path = nativePath(c.path);
+    EXPECT_EQ(folderPart(path), nativePath(c.folder));
+    EXPECT_EQ(namePart(path), c.name);
+    EXPECT_EQ(extension(path), c.ext);
+    EXPECT_EQ(replaceExtension(path, ".jpg"), nativePath(c.asJpg));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PathRules,
@@ -36,15 +42,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, PathRules,
 
 TEST(PathRules, TrailingSeparatorIsAddedOnce)
 {
-    EXPECT_EQ(withTrailingSeparator(""), "/");
-    EXPECT_EQ(withTrailingSeparator("/games/UT2004"), "/games/UT2004/");
-    EXPECT_EQ(withTrailingSeparator("/games/UT2004/"), "/games/UT2004/");
+    EXPECT_EQ(withTrailingSeparator(""), nativePath("/"));
+    EXPECT_EQ(withTrailingSeparator(nativePath("/games/UT2004")), nativePath("/games/UT2004/"));
+    EXPECT_EQ(withTrailingSeparator(nativePath("/games/UT2004/")), nativePath("/games/UT2004/"));
 }
 
 TEST(PathRules, JoinUsesTheNativeSeparator)
 {
-    EXPECT_EQ(join({"system", "UT2004.exe"}), "system/UT2004.exe");
-    EXPECT_EQ(stem("/a/Shot00001.bmp"), "Shot00001");
+    EXPECT_EQ(join({"system", "UT2004.exe"}), nativePath("system/UT2004.exe"));
+    EXPECT_EQ(stem(nativePath("/a/Shot00001.bmp")), "Shot00001");
 }
 
 struct HomeCase {
@@ -57,7 +63,8 @@ class HomeExpansion : public ::testing::TestWithParam<HomeCase> {};
 
 TEST_P(HomeExpansion, ALeadingTildeStandsForTheHomeFolder)
 {
-    EXPECT_EQ(withHomeExpanded(GetParam().path, GetParam().home), GetParam().expanded);
+    EXPECT_EQ(withHomeExpanded(nativePath(GetParam().path), nativePath(GetParam().home)),
+              nativePath(GetParam().expanded));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HomeExpansion,
@@ -79,7 +86,7 @@ class CleanPath : public ::testing::TestWithParam<CleanCase> {};
 
 TEST_P(CleanPath, TakesDotsAndDoubledSeparatorsOut)
 {
-    EXPECT_EQ(cleanPath(GetParam().path), GetParam().clean);
+    EXPECT_EQ(cleanPath(nativePath(GetParam().path)), nativePath(GetParam().clean));
 }
 
 INSTANTIATE_TEST_SUITE_P(

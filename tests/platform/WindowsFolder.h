@@ -2,7 +2,7 @@
 
 // Real folders and files for the Windows-only platform tests, through the wide Win32 calls the
 // platform layer makes itself.
-#include "platform/WidePathWin.h"
+#include "platform/WideText.h"
 
 #include <gtest/gtest.h>
 

@@ -8,21 +8,28 @@
 #include <vector>
 
 // Real files for the tests and the benchmark: temporary folders, file contents, file times,
-// file-size limits. The system calls stay in here so that tests above the platform layer need no
-// system headers.
+// file-size limits. The system calls stay in here (TestFilesPosix.cpp, TestFilesWin.cpp) so that
+// tests above the platform layer need no system headers. Paths are UTF-8 text.
 namespace pelmorra::test {
 
-// A fresh folder (mkdtemp) below parent, removed with everything in it when the object goes.
+// The path with each "/" made the native separator ("\\" on Windows; on POSIX it stays), so that
+// one text of a test names the same file on every system.
+std::string nativePath(std::string_view path);
+
+// A fresh folder below parent (the system's folder of temporary files when none is given; its real
+// spelling on Windows), removed with everything in it when the object goes.
 class TempFolder {
 public:
-    explicit TempFolder(const std::string& parent = "/tmp");
+    TempFolder();
+    explicit TempFolder(const std::string& parent);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
     // Ends in the separator.
     const std::string& path() const { return path_; }
-    std::string operator/(std::string_view name) const { return path_ + std::string(name); }
+    // The name below the folder, "/" read as the separator.
+    std::string operator/(std::string_view name) const { return path_ + nativePath(name); }
     // Writes a file directly below the folder and gives its path.
     std::string write(std::string_view name, std::string_view content) const;
     std::string write(std::string_view name, const std::vector<std::uint8_t>& bytes) const;
@@ -36,20 +43,46 @@ void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::string readFile(const std::string& path);
 std::vector<std::uint8_t> readBytes(const std::string& path);
 void makeFolder(const std::string& path);
-// Any directory entry, exactly as spelt (no case-insensitive lookup).
+// Any directory entry, exactly as spelt (no case-insensitive lookup; Windows finds any spelling).
 bool entryExists(const std::string& path);
+// Read-only for everybody: no write permission bits on POSIX, the read-only attribute on Windows.
 void makeReadOnly(const std::string& path);
+// POSIX permission bits. On Windows only the owner's write bit of a file means anything there: its
+// absence is the read-only attribute.
 void setMode(const std::string& path, unsigned mode);
 
+// Whether two names that differ only in letter case can name two entries of one folder (POSIX
+// file systems), or always name one (Windows).
+bool namesDifferingInCaseAreDistinct();
+
+// A folder on another file system than the temporary folders, where a move has to copy; empty when
+// there is none (POSIX: /dev/shm; under Wine: its Z: drive's /dev/shm).
+std::string folderOnAnotherFileSystem();
+
+// The system's words for the failures the tests provoke, as the file-system layer reports them
+// (strerror on POSIX; FormatMessage on Windows, or the code's number where it has no words).
+enum class Failure {
+    MissingFile,   // in a folder that exists
+    MissingFolder, // a folder on the way is missing
+    NameTaken,
+    IsAFolder,
+    AccessDenied,
+    FileTooLarge,
+};
+std::string failureText(Failure failure);
+
+// Root on POSIX; nobody on Windows, where an administrator too is refused by the read-only
+// attribute.
 bool runningAsRoot();
 // Runs body as a user without root's privileges and gives its result: as root, in a child
 // process that has become user and group nobody (body's side effects on memory stay there);
-// otherwise right here. What body needs must be reachable by that user.
+// otherwise (and on Windows) right here. What body needs must be reachable by that user.
 bool asUnprivilegedUser(const std::function<bool()>& body);
 
 // How far the resident memory of a child process (fork) rose above where it stood while body ran
 // in it, in bytes: what body really allocated and touched, whatever the rest of the suite did
-// before. body's side effects on memory stay in the child.
+// before. body's side effects on memory stay in the child. POSIX only: Windows has no fork, and a
+// process's peak cannot be reset there; it throws.
 std::uint64_t peakMemoryRiseOf(const std::function<void()>& body);
 
 // Seconds since the epoch of a local date and time (mktime, daylight saving as the zone says).
@@ -61,9 +94,11 @@ bool onSameFileSystem(const std::string& a, const std::string& b);
 std::vector<std::string> namesInEnumerationOrder(const std::string& folder);
 
 // Limits the size of files this process writes, with SIGXFSZ ignored so that exceeding the limit
-// is a write error (EFBIG) instead of the end of the process. Restores both when it goes.
+// is a write error (EFBIG) instead of the end of the process. Restores both when it goes. POSIX
+// only: Windows knows no such limit (available() says so; the constructor throws there).
 class FileSizeLimit {
 public:
+    static bool available();
     explicit FileSizeLimit(std::uint64_t bytes);
     ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit&) = delete;
@@ -75,7 +110,9 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
-// Sets the local time zone (a POSIX TZ text) for the life of the object.
+// Sets the local time zone (a POSIX TZ text) for the life of the object. Windows takes its zone
+// from the system alone: there inEffect() tells whether the system's zone is the one asked for
+// (under Wine, TZ set for the wine process chooses it).
 class LocalTimeZone {
 public:
     explicit LocalTimeZone(const char* zone);
@@ -83,8 +120,11 @@ public:
     LocalTimeZone(const LocalTimeZone&) = delete;
     LocalTimeZone& operator=(const LocalTimeZone&) = delete;
 
+    bool inEffect() const { return inEffect_; }
+
 private:
     bool hadZone_ = false;
+    bool inEffect_ = true;
     std::string oldZone_;
 };
 

@@ -1,41 +1,25 @@
 #include "version/uVersion.h"
-#include "version/VersionResource.h"
 
 #include "BuildVersion.h"
-#include "SyntheticElf.h"
 #include "TestFiles.h"
+#include "VersionReading.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cctype>
 
 namespace pelmorra {
 namespace {
 
-std::string probe(const std::string& name)
-{
-    return std::string(PELMORRA_PROBE_DIR) + "/version_probe_" + name;
-}
+using test::Reading;
 
-struct Reading {
-    bool result;
-    VersionQuad quad;
-    std::string label;
-    friend bool operator==(const Reading&, const Reading&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Reading& r)
-    {
-        return out << r.result << ' ' << r.quad.major << '.' << r.quad.minor << '.' << r.quad.release << '.'
-                   << r.quad.build << " \"" << r.label << '"';
-    }
-};
-
-// Starts from outputs that hold something, so that a routine that leaves one alone is caught.
 Reading read(const std::string& file)
 {
-    Reading r{false, {-5, -5, -5, -5}, "stale"};
-    r.result = GetVersionInfo(file, r.quad.major, r.quad.minor, r.quad.release, r.quad.build, r.label);
-    return r;
+    return test::readVersion(file);
+}
+
+// The probes are executables of the system the tests run on, with its executable suffix.
+std::string probe(const std::string& name)
+{
+    return std::string(PELMORRA_PROBE_DIR) + "/version_probe_" + name + PELMORRA_PROBE_SUFFIX;
 }
 
 // What a reading of an executable built with the program's own values gives.
@@ -81,43 +65,8 @@ TEST(FilesWithoutVersion, GiveFalseAndZeros)
 
 TEST(FileNames, AreFoundWithoutRegardToCase)
 {
-    std::string name = "VERSION_PROBE_DEFAULT";
+    const std::string name = "VERSION_PROBE_DEFAULT" PELMORRA_PROBE_SUFFIX;
     EXPECT_EQ(read(std::string(PELMORRA_PROBE_DIR) + "/" + name), kOwnReading);
-}
-
-// Blocks that no build of ours writes, in files made for the test.
-class UnusualBlocks : public ::testing::Test {
-protected:
-    std::string fileWithBlock(const std::vector<std::uint8_t>& block)
-    {
-        return folder.write("unusual", test::buildElf({}, {{".text", {0xC3}}, {".pelmorra_version", block}}));
-    }
-    static constexpr version_resource::StringValue kStrings[] = {{"FileVersion", "3.4.5.6"}};
-    test::TempFolder folder;
-};
-
-TEST_F(UnusualBlocks, WithoutTranslationTheTextIsEmpty)
-{
-    version_resource::Values v{.fileFlags = 0x01, .strings = kStrings, .withTranslation = false};
-    EXPECT_EQ(read(fileWithBlock(version_resource::encodeToVector(v))), (Reading{true, {0, 0, 0, 0}, "DEBUG"}));
-}
-
-TEST_F(UnusualBlocks, OtherTranslationFindsItsOwnTable)
-{
-    version_resource::Values v{.language = 0x0407, .codePage = 0x04B0, .strings = kStrings};
-    EXPECT_EQ(read(fileWithBlock(version_resource::encodeToVector(v))), (Reading{true, {3, 4, 5, 6}, ""}));
-}
-
-TEST_F(UnusualBlocks, BrokenFixedInformationGivesFalseButKeepsTheText)
-{
-    std::vector<std::uint8_t> block = version_resource::encodeToVector({.fileFlags = 0x02, .strings = kStrings});
-    block[40] ^= 0xFF; // the fixed information's signature
-    EXPECT_EQ(read(fileWithBlock(block)), (Reading{false, {3, 4, 5, 6}, ""}));
-}
-
-TEST_F(UnusualBlocks, GarbageInTheSectionIsNoVersionInformation)
-{
-    EXPECT_EQ(read(fileWithBlock({0xFF, 0xFF, 0x00, 0x00, 0x01})), (Reading{false, {0, 0, 0, 0}, ""}));
 }
 
 } // namespace

@@ -20,7 +20,7 @@ using test::ScriptedUpdateServer;
 
 // An executable of version 1.1.0.26, whatever the program's own version: the cases below are
 // read against it.
-const std::string kExecutable = std::string(PELMORRA_PROBE_DIR) + "/version_probe_release";
+const std::string kExecutable = std::string(PELMORRA_PROBE_DIR) + "/version_probe_release" PELMORRA_PROBE_SUFFIX;
 const std::string kUpdateQuestion = "confirm: An Update is available.  Do you want to download it now?";
 const std::string kNoUpdates = "information: No Updates are available";
 
@@ -54,8 +54,8 @@ TEST(CheckForUpdate, ComparesWithTheGivenExecutablesVersion)
     server.body = "<Program_Version>1.2.0.0</Program_Version>";
     const auto client = server.makeClient();
     EXPECT_TRUE(CheckForUpdate(*client, dialogs, kExecutable));
-    EXPECT_FALSE(
-        CheckForUpdate(*client, dialogs, std::string(PELMORRA_PROBE_DIR) + "/version_probe_prerelease")); // 2.5
+    EXPECT_FALSE(CheckForUpdate(
+        *client, dialogs, std::string(PELMORRA_PROBE_DIR) + "/version_probe_prerelease" PELMORRA_PROBE_SUFFIX)); // 2.5
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(server.fetches, 2);
 }

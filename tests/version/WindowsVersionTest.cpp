@@ -39,6 +39,11 @@ TEST_P(OperatingSystem, DescribesTheSystem)
 
 const os::KernelIdentity kDebianKernel{"Linux", "6.1.0-18-amd64", "#1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1"};
 
+OsFacts windows(unsigned major, unsigned minor, unsigned build, bool server = false, std::string servicePack = "")
+{
+    return OsFacts{kDebianKernel, kDebianOsRelease, os::WindowsRelease{major, minor, build, servicePack, server}};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Systems, OperatingSystem,
     ::testing::Values(
@@ -92,7 +97,27 @@ INSTANTIATE_TEST_SUITE_P(
                0,
                0,
                "Kernel 14.0-RELEASE"},
-        OsCase{"kernel refuses the query", {std::nullopt, kDebianOsRelease}, false, "as passed", 0, 0, 0, "as passed"}),
+        OsCase{"kernel refuses the query", {std::nullopt, kDebianOsRelease}, false, "as passed", 0, 0, 0, "as passed"},
+        // Windows: the release's numbers and its edition's name; a kernel known besides does not count.
+        OsCase{"Windows 10", windows(10, 0, 19045), true, "Windows 10", 10, 0, 19045, ""},
+        OsCase{"Windows 11 from build 22000", windows(10, 0, 22000), true, "Windows 11", 10, 0, 22000, ""},
+        OsCase{"Windows 11 24H2", windows(10, 0, 26100), true, "Windows 11", 10, 0, 26100, ""},
+        OsCase{"Windows Server 2016", windows(10, 0, 14393, true), true, "Windows Server 2016", 10, 0, 14393, ""},
+        OsCase{"Windows Server 2019", windows(10, 0, 17763, true), true, "Windows Server 2019", 10, 0, 17763, ""},
+        OsCase{"Windows Server 2022", windows(10, 0, 20348, true), true, "Windows Server 2022", 10, 0, 20348, ""},
+        OsCase{"Windows Server 2025", windows(10, 0, 26100, true), true, "Windows Server 2025", 10, 0, 26100, ""},
+        OsCase{"Windows 8 point 1", windows(6, 3, 9600), true, "Windows 8.1", 6, 3, 9600, ""},
+        OsCase{"Windows Server 2012 R2", windows(6, 3, 9600, true), true, "Windows Server 2012 R2", 6, 3, 9600, ""},
+        OsCase{"Windows 7 with its service pack", windows(6, 1, 7601, false, "Service Pack 1"), true, "Windows 7", 6, 1,
+               7601, "Service Pack 1"},
+        OsCase{"Windows Vista", windows(6, 0, 6002, false, "Service Pack 2"), true, "Windows Vista", 6, 0, 6002,
+               "Service Pack 2"},
+        OsCase{"Windows XP", windows(5, 1, 2600, false, "Service Pack 3"), true, "Windows XP", 5, 1, 2600,
+               "Service Pack 3"},
+        OsCase{"Windows 2000", windows(5, 0, 2195), true, "Windows 2000", 5, 0, 2195, ""},
+        OsCase{"unknown Windows release", windows(11, 2, 30000), true, "Windows NT 11.2", 11, 2, 30000, ""},
+        OsCase{"Windows build beyond 16 bits keeps its low 16", windows(10, 0, 70000), true, "Windows 11", 10, 0,
+               70000 & 0xFFFF, ""}),
     [](const auto& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p)
@@ -133,13 +158,23 @@ TEST(OperatingSystem, RunningSystemIsDescribed)
     std::string servicePack;
     int major = -1, minor = -1, build = -1;
     ASSERT_TRUE(GetWindowsVersion(description, major, minor, build, servicePack));
-    const auto kernel = os::kernelIdentity();
-    ASSERT_TRUE(kernel);
     EXPECT_FALSE(description.empty());
-    EXPECT_EQ(servicePack, "Kernel " + kernel->release);
-    EXPECT_EQ(std::to_string(major), kernel->release.substr(0, kernel->release.find('.')));
     EXPECT_GE(build, 0);
     EXPECT_LE(build, 0xFFFF);
+    // Each system answers its own questions only.
+    const auto windows = os::windowsRelease();
+    const auto kernel = os::kernelIdentity();
+    ASSERT_NE(windows.has_value(), kernel.has_value());
+    if (windows) {
+        EXPECT_FALSE(os::osReleaseText());
+        EXPECT_TRUE(description.starts_with("Windows")) << description;
+        EXPECT_EQ(major, static_cast<int>(windows->major));
+        EXPECT_EQ(minor, static_cast<int>(windows->minor));
+        EXPECT_EQ(servicePack, windows->servicePack);
+        return;
+    }
+    EXPECT_EQ(servicePack, "Kernel " + kernel->release);
+    EXPECT_EQ(std::to_string(major), kernel->release.substr(0, kernel->release.find('.')));
 }
 
 TEST(OperatingSystem, OsReleaseFileIsReadOrMissing)

@@ -1,4 +1,4 @@
-#include "version/ElfSection.h"
+#include "platform/ElfSection.h"
 
 #include <fstream>
 
