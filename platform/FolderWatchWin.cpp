@@ -6,7 +6,6 @@
 #include "platform/WideText.h"
 
 #include <cstddef>
-#include <cstring>
 #include <memory>
 
 #include <windows.h>
@@ -20,7 +19,7 @@ namespace {
 constexpr DWORD kBufferBytes = 64 * 1024;
 
 // Windows tells no "closed after writing": a file is reported as written when it is made, grows or
-// gets a new write time (which the file system sets at the latest as the writer closes it).
+// gets a new write time, while its writer may still be at work (the watch's user looks again).
 constexpr DWORD kFileChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE;
 constexpr DWORD kFolderChanges = FILE_NOTIFY_CHANGE_DIR_NAME;
 

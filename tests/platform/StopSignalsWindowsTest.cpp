@@ -31,6 +31,8 @@ class ConsoleKeys : public ::testing::TestWithParam<DWORD> {
 protected:
     void SetUp() override
     {
+        for (int i = 0; i < 3; ++i)
+            standardHandles_[i] = ::GetStdHandle(kStandard[i]);
         ::FreeConsole();
         if (!::AllocConsole())
             GTEST_SKIP() << "no console of its own for this process";
@@ -44,10 +46,19 @@ protected:
         ::SetConsoleCtrlHandler(earlierHandler, FALSE);
         if (earlierHandlerCalled)
             ::CloseHandle(earlierHandlerCalled);
+        earlierHandlerCalled = nullptr;
+        // Back to the console the tests were started in, with the standard handles they had.
         ::FreeConsole();
+        ::AttachConsole(ATTACH_PARENT_PROCESS);
+        for (int i = 0; i < 3; ++i)
+            ::SetStdHandle(kStandard[i], standardHandles_[i]);
     }
 
     static bool send(DWORD key) { return ::GenerateConsoleCtrlEvent(key, 0) != FALSE; }
+
+private:
+    static constexpr DWORD kStandard[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    HANDLE standardHandles_[3] = {};
 };
 
 TEST_P(ConsoleKeys, BecomeTheStopRequestWhileItIsThereAndReachTheHandlingBeforeOnceItIsGone)

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -20,21 +19,22 @@ class WindowsFolder {
 public:
     WindowsFolder()
     {
-        static std::atomic<int> count{0};
         wchar_t temp[MAX_PATH + 1] = {};
         ::GetTempPathW(MAX_PATH + 1, temp);
-        path_ = wide::toUtf8(temp);
-        if (!path_.ends_with('\\'))
-            path_ += '\\';
-        path_ += "pelmorra-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++count) + "\\";
-        makeFolder(path_);
+        std::string parent = wide::toUtf8(temp);
+        if (!parent.ends_with('\\'))
+            parent += '\\';
+        // A name nobody has taken, as mkdtemp finds one (process numbers come again, under Wine at once).
+        static std::atomic<unsigned> count{0};
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path_ = parent + "pelmorra-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                    std::to_string(::GetTickCount64()) + "-" + std::to_string(++count) + "\\";
+            if (::CreateDirectoryW(wide::longPath(path_).c_str(), nullptr))
+                return;
+        }
+        ADD_FAILURE() << "no fresh folder in " << parent << ": " << wide::errorText(::GetLastError());
     }
-    ~WindowsFolder()
-    {
-        // In the long form, so that folders beyond MAX_PATH go too.
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(wide::longPath(path_)), ignored);
-    }
+    ~WindowsFolder() { removeAll(wide::longPath(path_)); }
     WindowsFolder(const WindowsFolder&) = delete;
     WindowsFolder& operator=(const WindowsFolder&) = delete;
 
@@ -49,6 +49,26 @@ public:
     }
 
 private:
+    // In the long form throughout, so that folders beyond MAX_PATH go too.
+    static void removeAll(const std::wstring& folder)
+    {
+        WIN32_FIND_DATAW entry;
+        const HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &entry);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = entry.cFileName;
+                if (name == L"." || name == L"..")
+                    continue;
+                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    removeAll(folder + L"\\" + name);
+                else
+                    ::DeleteFileW((folder + L"\\" + name).c_str());
+            } while (::FindNextFileW(search, &entry));
+            ::FindClose(search);
+        }
+        ::RemoveDirectoryW(folder.c_str());
+    }
+
     std::string path_;
 };
 
