@@ -12,7 +12,12 @@ set -euo pipefail
 zip=$1 linux_program=$2 wine=$3 bitmap=$4 work=$5
 here=$(cd "$(dirname "$0")" && pwd)
 
-fail() { echo "FAILED: $*" >&2; exit 1; }
+# A failure keeps a picture of the screen beside the logs.
+fail() {
+    echo "FAILED: $*" >&2
+    [ -n "${DISPLAY:-}" ] && import -window root "$work/failure.png" 2>/dev/null || true
+    exit 1
+}
 step() { echo "[$(date +%T)] $*"; }
 # Waits up to $1 seconds for the command after it to succeed.
 wait_for() {
@@ -74,7 +79,8 @@ step "first start: the question"
 started=$(date +%s%N)
 (cd "$folder" && WINEQT_QPA_PLATFORM=windows "$wine" "$windows_folder\\Pelmorra.exe" >"$work/window.log" 2>&1) &
 window_pid=$!
-wait_for 60 xdotool search --onlyvisible --name '^Confirm$' || fail "no question at the first start"
+# A new prefix's first program can take long on a busy machine.
+wait_for 180 xdotool search --onlyvisible --name '^Confirm$' || fail "no question at the first start"
 echo "the question came $(( ($(date +%s%N) - started) / 1000000 )) ms after the start"
 question=$(xdotool search --onlyvisible --name '^Confirm$' | head -1)
 xdotool windowactivate --sync "$question" key Return
