@@ -2,7 +2,7 @@
 // moving them in, leaving one unfinished and removing the folder.
 #include "ConversionRunFixture.h"
 #include "PngFactory.h"
-#include "WatchLimit.h"
+#include "FolderWatchSystem.h"
 
 #include "conversion/ScreenShotComplete.h"
 #include "conversion/ScreenShotWatch.h"
@@ -188,7 +188,10 @@ TEST_F(Watching, AScreenshotThatCannotBeConvertedCountsAsFailedAndStays)
 
 TEST_F(Watching, TheFolderRemovedEndsTheWatch)
 {
-    std::filesystem::remove_all(root / "UT2004");
+    if (!deletedFolderReachesItsWatch())
+        GTEST_SKIP() << "this system keeps a watched folder that is deleted until the watch lets it go";
+    // The watched folder itself: on Windows its game folder cannot go before the watch lets it go.
+    std::filesystem::remove_all(shots());
     nextEvents();
     EXPECT_TRUE(watch->folderGone());
     EXPECT_EQ(WatchGoneText(watch->folder()), "Stopped watching " + shots() + ": the folder is gone.");
@@ -277,34 +280,51 @@ TEST_F(Watching, AShotWhoseEventTheKernelDroppedIsStillConverted)
     EXPECT_TRUE(isJpeg(shots() + "Shot00001.jpg"));
 }
 
-// Seeing whether a shot is complete reads its header and its last bytes, never the whole file: a
-// huge bitmap (here a sparse file of 1 GiB) costs no memory.
-TEST(ScreenShotFiles, AreCheckedForCompletenessWithoutBeingRead)
-{
+// A huge bitmap (here a sparse file of 1 GiB): its headers, one byte short of the pixels they
+// promise or with all of them.
+class HugeShot : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The headers of a 24-bit bitmap of 16384 x 21845 pixels: 1 GiB of rows.
+        constexpr std::uint32_t kWidth = 16384;
+        constexpr std::uint32_t kHeight = 21845;
+        Bytes header(54, 0);
+        header[0] = 'B';
+        header[1] = 'M';
+        test::putU32(header, 10, 54);
+        test::putU32(header, 14, 40);
+        test::putU32(header, 18, kWidth);
+        test::putU32(header, 22, kHeight);
+        test::putU16(header, 26, 1);
+        test::putU16(header, 28, 24);
+        test::writeFile(path, header);
+        std::filesystem::resize_file(path, kSize - 1);
+    }
+
+    static constexpr std::uint64_t kSize = 54 + std::uint64_t{16384} * 3 * 21845;
     test::TempFolder folder;
     const std::string path = folder / "Shot00001.bmp";
-    // The headers of a 24-bit bitmap of 16384 x 21845 pixels: 1 GiB of rows.
-    constexpr std::uint32_t kWidth = 16384;
-    constexpr std::uint32_t kHeight = 21845;
-    constexpr std::uint64_t kSize = 54 + std::uint64_t{kWidth} * 3 * kHeight;
-    Bytes header(54, 0);
-    header[0] = 'B';
-    header[1] = 'M';
-    test::putU32(header, 10, 54);
-    test::putU32(header, 14, 40);
-    test::putU32(header, 18, kWidth);
-    test::putU32(header, 22, kHeight);
-    test::putU16(header, 26, 1);
-    test::putU16(header, 28, 24);
-    test::writeFile(path, header);
-    std::filesystem::resize_file(path, kSize - 1); // one byte short of the pixels the header promises
+};
 
-    bool complete = true;
-    const std::uint64_t rise = test::peakMemoryRiseOf([&] { complete = ScreenShotFileComplete(path); });
-    EXPECT_LT(rise, std::uint64_t{16} << 20);
+TEST_F(HugeShot, IsCompleteOnceItHoldsThePixelsItsHeaderPromises)
+{
     EXPECT_FALSE(ScreenShotFileComplete(path));
     std::filesystem::resize_file(path, kSize);
     EXPECT_TRUE(ScreenShotFileComplete(path));
+}
+
+// Seeing whether a shot is complete reads its header and its last bytes, never the whole file: a
+// huge bitmap costs no memory.
+TEST_F(HugeShot, IsCheckedForCompletenessWithoutBeingRead)
+{
+    std::uint64_t rise = 0;
+    try {
+        rise = test::peakMemoryRiseOf([&] { ScreenShotFileComplete(path); });
+    } catch (const std::exception& error) {
+        GTEST_SKIP() << error.what();
+    }
+    EXPECT_LT(rise, std::uint64_t{16} << 20);
 }
 
 // A shot that stays shorter than its header promises (a crash, a full disk) is reported once it

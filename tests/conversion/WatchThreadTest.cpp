@@ -1,6 +1,7 @@
 // The window's watch on a thread of its own: what it converts, with which settings, on which
 // thread, and that ending it in the middle of a burst loses nothing.
 #include "ConversionRunFixture.h"
+#include "FolderWatchSystem.h"
 
 #include "conversion/WatchThread.h"
 #include "platform/Paths.h"
@@ -84,6 +85,8 @@ TEST_F(RunFixture, TheWatchThreadConvertsWhatIsThereFirstThenNewShotsOffTheCalle
 
 TEST_F(RunFixture, TheWatchThreadSaysWhenItsFolderGoes)
 {
+    if (!deletedFolderReachesItsWatch())
+        GTEST_SKIP() << "this system keeps a watched folder that is deleted until the watch lets it go";
     Updates updates;
     WatchThread watch(host, updates.listener(), 1);
     std::filesystem::remove_all(shots());

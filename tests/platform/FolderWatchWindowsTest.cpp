@@ -1,6 +1,6 @@
 // The folder watch on Windows against real folders: what the system reports of writing, renaming
 // and making folders, as the watch's events, and the waits on its handle and on wake-up handles.
-#include "WatchLimit.h"
+#include "FolderWatchSystem.h"
 #include "WindowsFolder.h"
 
 #include "platform/Error.h"
@@ -46,12 +46,6 @@ std::function<bool(const FolderEvent&)> is(Kind kind, const std::string& name)
 bool names(const Events& events, const std::string& name)
 {
     return std::any_of(events.begin(), events.end(), [&name](const FolderEvent& event) { return event.name == name; });
-}
-
-bool runningOnWine()
-{
-    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
 }
 
 class FolderWatchOnWindows : public ::testing::Test {
@@ -143,7 +137,7 @@ TEST_F(FolderWatchOnWindows, TheFolderDeletedIsGoneAndNoLongerKeptByTheWatch)
     // The watch shares its folder for deleting: neither the file nor the folder is kept from going.
     ASSERT_TRUE(::DeleteFileW(wide::longPath(folder + "Shot00001.bmp").c_str()));
     ASSERT_TRUE(::RemoveDirectoryW(wide::longPath(folder).c_str())) << wide::errorText(::GetLastError());
-    if (runningOnWine())
+    if (!deletedFolderReachesItsWatch())
         GTEST_SKIP() << "Wine keeps a deleted folder until its last handle closes and ends no read on it meanwhile";
     const Events events = eventsUntil(watch, [](const FolderEvent& event) { return event.kind == Kind::FolderGone; });
     ASSERT_FALSE(events.empty());

@@ -1,5 +1,6 @@
-// inotify keeps a bounded queue of events per watch, as the kernel's settings say.
-#include "WatchLimit.h"
+// inotify: a bounded queue of events per watch, as the kernel's settings say; a deleted folder's
+// watch is told at once.
+#include "FolderWatchSystem.h"
 
 #include <fstream>
 
@@ -13,6 +14,11 @@ std::optional<std::size_t> filesThatOverflowAFolderWatch()
     if (limit == 0 || limit > 200000)
         return std::nullopt;
     return limit + 1; // one event each: the file's close after writing
+}
+
+bool deletedFolderReachesItsWatch()
+{
+    return true;
 }
 
 } // namespace pelmorra::test
