@@ -15,7 +15,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 # A failure keeps a picture of the screen beside the logs.
 fail() {
     echo "FAILED: $*" >&2
-    [ -n "${DISPLAY:-}" ] && import -window root "$work/failure.png" 2>/dev/null || true
+    if [ -n "${DISPLAY:-}" ]; then
+        import -window root "$work/failure.png" 2>/dev/null || true
+        echo "windows on $DISPLAY:" >&2
+        xdotool search --name . getwindowname %@ >&2 2>/dev/null || true
+    fi
+    echo "Wine's processes:" >&2
+    pgrep -a -f '[.]exe' >&2 || true
     exit 1
 }
 step() { echo "[$(date +%T)] $*"; }
@@ -67,11 +73,13 @@ cp "$bitmap" "$work/linux/Shot00001.bmp"
 "$linux_program" --convert "$work/linux/Shot00001.bmp" >/dev/null
 [ -f "$work/linux/Shot00001.jpg" ] || fail "the Linux program wrote no JPEG"
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display itself: a display number of our choosing can belong to another
+# server, which would then get the program's windows.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-export DISPLAY=$display
-wait_for 10 xdotool getdisplaygeometry || fail "the X server did not start"
+wait_for 10 test -s "$work/display" || fail "the X server did not start"
+export DISPLAY=:$(cat "$work/display")
+wait_for 10 xdotool getdisplaygeometry || fail "the X server on $DISPLAY does not answer"
 openbox >/dev/null 2>&1 &
 openbox_pid=$!
 
