@@ -57,6 +57,9 @@ step "making a new prefix"
 "$here/../../tools/windows/make-wine-prefix.sh" "$WINEPREFIX" "$wine"
 drive_c=$WINEPREFIX/drive_c
 "$wine" reg add 'HKCR\UT2004.Map\Shell\open\command' /ve /d '"C:\UT2004\System\UT2004.exe" "%1"' /f >/dev/null
+# The prefix's server must be gone before the window starts: one still running from this step has
+# a desktop without a screen, and the window's program would join it and show nothing.
+"$wineserver" -w
 mkdir -p "$drive_c/UT2004/System" "$drive_c/UT2004/ScreenShots"
 printf 'MZ' >"$drive_c/UT2004/System/UT2004.exe"
 cp "$bitmap" "$drive_c/UT2004/ScreenShots/Shot00001.bmp"
