@@ -16,6 +16,7 @@
 #include <iterator>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace pelmorra::fs {
 
@@ -461,22 +462,43 @@ bool nameTaken(DWORD error)
     return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
 }
 
-// Moves to another volume: the file is copied (with its times and attributes), the copy flushed,
-// and only then the source deleted, all by the system. A read-only source would refuse that last
-// step: the attribute is lifted for the move and given to the copy. 0 or the system's error code.
-DWORD moveAcrossVolumes(const std::wstring& source, const std::wstring& target, DWORD attributes)
+// Moves to another volume: the file is copied under a temporary name beside the target, flushed,
+// given the name, and only then is the source deleted, so that the name never stands for a partial
+// copy (a crash midway leaves a temporary file, which later runs remove). The read-only attribute
+// travels with the copy; the source's is lifted for its deletion. 0 or the system's error code.
+DWORD moveAcrossVolumes(const std::string& source, const std::string& target, DWORD attributes)
 {
-    const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    if (readOnly && !::SetFileAttributesW(source.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY))
+    Handle from(openFile(source, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN));
+    if (!from.valid())
         return ::GetLastError();
-    const bool moved = ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH);
-    const DWORD error = moved ? 0 : ::GetLastError();
-    if (readOnly) {
-        if (moved)
-            ::SetFileAttributesW(target.c_str(), ::GetFileAttributesW(target.c_str()) | FILE_ATTRIBUTE_READONLY);
-        else
-            ::SetFileAttributesW(source.c_str(), attributes);
+    NewFile copy(target);
+    std::vector<std::uint8_t> buffer(1 << 16);
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(from.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+            return ::GetLastError();
+        if (got == 0)
+            break;
+        copy.write(buffer.data(), got);
     }
+    copy.copyAttributes(source);
+    copy.sync();
+    if (!copy.publish(Resolved{target}))
+        return ERROR_ALREADY_EXISTS;
+    from.reset(INVALID_HANDLE_VALUE);
+    const std::wstring sourcePath = systemPath(source);
+    const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (readOnly)
+        ::SetFileAttributesW(sourcePath.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (::DeleteFileW(sourcePath.c_str()))
+        return 0;
+    // The source stays, so the copy goes again: one file, not two.
+    const DWORD error = ::GetLastError();
+    if (readOnly)
+        ::SetFileAttributesW(sourcePath.c_str(), attributes);
+    const std::wstring copied = systemPath(target);
+    ::SetFileAttributesW(copied.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(copied.c_str());
     return error;
 }
 
@@ -486,13 +508,11 @@ DWORD moveWithoutReplacing(const std::string& source, const std::string& target,
 {
     if (attributesOf(target) != INVALID_FILE_ATTRIBUTES)
         return ERROR_ALREADY_EXISTS;
-    const std::wstring from = systemPath(source);
-    const std::wstring to = systemPath(target);
-    if (::MoveFileExW(from.c_str(), to.c_str(), 0))
+    if (::MoveFileExW(systemPath(source).c_str(), systemPath(target).c_str(), 0))
         return 0;
     const DWORD error = ::GetLastError();
     if (error == ERROR_NOT_SAME_DEVICE && !isFolder(attributes))
-        return moveAcrossVolumes(from, to, attributes);
+        return moveAcrossVolumes(source, target, attributes);
     return error;
 }
 
