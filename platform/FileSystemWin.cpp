@@ -49,29 +49,7 @@ NativeHandle asNative(HANDLE handle)
 // and with the prefix that lifts the length limit ("\\?\C:\..." or "\\?\UNC\server\share\...").
 std::wstring systemPath(std::string_view path)
 {
-    std::wstring wide = wide::fromUtf8(path);
-    if (wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\"))
-        return wide;
-    if (wide.empty())
-        wide = L".";
-    std::wstring full(wide.size() + MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD size = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (size == 0)
-            return wide; // the call that takes it reports what is wrong with it
-        if (size < full.size()) {
-            full.resize(size);
-            break;
-        }
-        full.resize(size);
-    }
-    if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\"))
-        return full;
-    if (full.starts_with(L"\\\\"))
-        return L"\\\\?\\UNC\\" + full.substr(2);
-    if (full.size() >= 2 && full[1] == L':')
-        return L"\\\\?\\" + full;
-    return full;
+    return wide::longPath(path.empty() ? std::string_view(".") : path);
 }
 
 std::string systemReason(DWORD error)

@@ -136,13 +136,6 @@ Recycled recycleOnThreadOfItsOwn(const std::wstring& path)
     return recycled;
 }
 
-std::wstring longPath(const std::wstring& full)
-{
-    if (full.starts_with(L"\\\\?\\"))
-        return full;
-    return full.starts_with(L"\\\\") ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
-}
-
 DWORD linksOf(const std::wstring& path)
 {
     const HANDLE file =
@@ -172,9 +165,9 @@ Recycled recycleThroughShellOperation(const std::wstring& path)
 {
     static std::atomic<unsigned long> counter{0};
     const std::wstring folder = path.substr(0, path.find_last_of(L'\\') + 1);
-    const std::wstring second = longPath(folder + L".pelmorra-" + std::to_wstring(::GetCurrentProcessId()) +
-                                         L"-recycled-" + std::to_wstring(++counter) + L".tmp");
-    const std::wstring name = longPath(path);
+    const std::wstring second = wide::withLongPrefix(folder + L".pelmorra-" + std::to_wstring(::GetCurrentProcessId()) +
+                                                     L"-recycled-" + std::to_wstring(++counter) + L".tmp");
+    const std::wstring name = wide::withLongPrefix(path);
     if (!::CreateHardLinkW(second.c_str(), name.c_str(), nullptr))
         return {Recycled::Outcome::Failed, HRESULT_FROM_WIN32(::GetLastError())};
     const DWORD namesBefore = linksOf(second);
@@ -199,26 +192,6 @@ Recycled recycleThroughShellOperation(const std::wstring& path)
     return {Recycled::Outcome::NoBin};
 }
 
-// The full path as the shell reads it, without the "\\?\" prefix.
-std::wstring shellPath(const std::string& path)
-{
-    const std::wstring given = wide::fromUtf8(path);
-    std::wstring full(given.size() + MAX_PATH, L'\0');
-    DWORD size = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (size >= full.size()) {
-        full.resize(size);
-        size = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    }
-    if (size == 0 || size >= full.size())
-        return given;
-    full.resize(size);
-    if (full.starts_with(L"\\\\?\\UNC\\"))
-        return L"\\\\" + full.substr(8);
-    if (full.starts_with(L"\\\\?\\"))
-        return full.substr(4);
-    return full;
-}
-
 std::string reasonOf(long code)
 {
     return systemErrorText(HRESULT_FACILITY(code) == FACILITY_WIN32 ? HRESULT_CODE(code) : static_cast<int>(code));
@@ -229,7 +202,7 @@ std::string reasonOf(long code)
 // Empty when the file went into the Recycle Bin; otherwise why it stays where it is.
 std::string moveIntoRecycleBin(const std::string& path)
 {
-    const std::wstring full = shellPath(path);
+    const std::wstring full = wide::withoutLongPrefix(wide::fullPath(wide::fromUtf8(path)));
     Recycled recycled = recycleOnThreadOfItsOwn(full);
     if (recycled.outcome == Recycled::Outcome::Unavailable)
         recycled = recycleThroughShellOperation(full);

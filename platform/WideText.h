@@ -14,9 +14,16 @@ std::string toUtf8(std::wstring_view text);
 // Appends the UTF-8 of the wide text to `out` (a listing builds one block of names this way).
 void appendUtf8(std::string& out, std::wstring_view text);
 
-// The wide form of a path that a file is opened by: made full (absolute, "." and ".." taken out,
-// "/" turned into "\"), then an absolute drive path gets the "\\?\" prefix and a UNC path the
-// "\\?\UNC\" prefix, so that paths beyond MAX_PATH work. A path prefixed already stays as it is.
+// The full form of a path: absolute, "." and ".." taken out, "/" turned into "\"; the path as
+// given where the system cannot make one.
+std::wstring fullPath(std::wstring_view path);
+// A full path with the prefix that lifts the length limit: "\\?\" for a drive path, "\\?\UNC\" for
+// a UNC path. A path prefixed already, and one that is neither, stay as they are.
+std::wstring withLongPrefix(std::wstring full);
+// The path without that prefix, as the shell and the user read it.
+std::wstring withoutLongPrefix(std::wstring path);
+// The wide form of a path that a file is opened by: made full, then prefixed, so that paths beyond
+// MAX_PATH work. A path prefixed already stays as it is.
 std::wstring longPath(std::string_view path);
 
 // The system's words for a Win32 error code (GetLastError), without the closing period and line

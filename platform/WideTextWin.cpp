@@ -43,13 +43,9 @@ void appendUtf8(std::string& out, std::wstring_view text)
         ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data() + at, bytes, nullptr, nullptr);
 }
 
-std::wstring longPath(std::string_view path)
+std::wstring fullPath(std::wstring_view path)
 {
-    const std::wstring given = fromUtf8(path);
-    if (given.empty() || given.starts_with(L"\\\\?\\") || given.starts_with(L"\\\\.\\"))
-        return given;
-    // The full form: "." and ".." taken out, "/" turned into "\", relative paths made absolute,
-    // as the prefixed form takes every character literally.
+    const std::wstring given(path);
     std::wstring full(given.size() + MAX_PATH, L'\0');
     DWORD length = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (length >= full.size()) {
@@ -59,11 +55,36 @@ std::wstring longPath(std::string_view path)
     if (length == 0 || length >= full.size())
         return given;
     full.resize(length);
-    if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\')
-        return L"\\\\?\\" + full;
+    return full;
+}
+
+std::wstring withLongPrefix(std::wstring full)
+{
+    if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\"))
+        return full;
     if (full.starts_with(L"\\\\"))
         return L"\\\\?\\UNC\\" + full.substr(2);
+    if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\')
+        return L"\\\\?\\" + full;
     return full;
+}
+
+std::wstring withoutLongPrefix(std::wstring path)
+{
+    if (path.starts_with(L"\\\\?\\UNC\\"))
+        return L"\\\\" + path.substr(8);
+    if (path.starts_with(L"\\\\?\\"))
+        return path.substr(4);
+    return path;
+}
+
+std::wstring longPath(std::string_view path)
+{
+    const std::wstring given = fromUtf8(path);
+    if (given.empty() || given.starts_with(L"\\\\?\\") || given.starts_with(L"\\\\.\\"))
+        return given;
+    // The prefixed form takes every character literally: the full form first.
+    return withLongPrefix(fullPath(given));
 }
 
 std::string errorText(unsigned long error)
