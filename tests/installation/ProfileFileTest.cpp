@@ -136,6 +136,25 @@ TEST_F(ProfileFileTest, ALineBreakInAValueCannotAddLines)
     EXPECT_EQ(afterWriting("[S]\nK=old\n", "S", "K", "/games/\nGameType=9"), "[S]\nK=/games/\n");
 }
 
+// A user's configuration folder may be named in any script (C:\Users\Jörg\AppData\Roaming, say).
+TEST_F(ProfileFileTest, AFolderNamedOutsideAsciiIsReadAndWrittenLikeAnyOther)
+{
+    const std::string named = folder / "J\xC3\xB6rg \xE4\xB8\x96";
+    test::makeFolder(named);
+    const std::string existing = named + test::nativePath("/Pelmorra.INI");
+    test::writeFile(existing, "[S]\r\nK=old value\r\n");
+    ProfileFile file(existing);
+    EXPECT_EQ(file.readString("S", "K", ""), "old value");
+    file.writeString("S", "K", "new");
+    file.writeString("S", "Added", "1");
+    EXPECT_EQ(test::readFile(existing), "[S]\r\nK=new\r\nAdded=1\r\n");
+
+    const std::string fresh = named + test::nativePath("/New.INI");
+    ProfileFile(fresh).writeString("S", "K", "v");
+    EXPECT_EQ(test::readFile(fresh), "[S]\r\nK=v\r\n");
+    EXPECT_EQ(test::namesInEnumerationOrder(named).size(), 2u) << "a temporary file was left behind";
+}
+
 TEST_F(ProfileFileTest, WritesThroughASymbolicLink)
 {
     const std::string real = folder / "real.ini";
