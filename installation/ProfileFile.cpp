@@ -176,6 +176,23 @@ void ProfileFile::writeString(std::string_view section, std::string_view key, st
         store(updated);
 }
 
+namespace {
+
+// The program's paths are UTF-8 text; a path made from char text would take the system's code
+// page on Windows, which cannot spell every name.
+std::filesystem::path pathOf(const std::string& text)
+{
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string textOf(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+} // namespace
+
 void ProfileFile::store(const std::string& newText)
 {
     namespace stdfs = std::filesystem;
@@ -183,7 +200,7 @@ void ProfileFile::store(const std::string& newText)
     std::error_code error;
 
     // Replace the file a symbolic link points to, not the link.
-    stdfs::path target = fs::resolve(path_);
+    stdfs::path target = pathOf(fs::resolve(path_));
     if (stdfs::is_symlink(target, error)) {
         target = stdfs::weakly_canonical(target, error);
         if (error)
@@ -197,9 +214,9 @@ void ProfileFile::store(const std::string& newText)
         throw Error(failure);
 
     std::random_device random;
-    const std::string folder = paths::folderPart(target.string());
+    const std::string folder = paths::folderPart(textOf(target));
     const std::string temporary =
-        folder + "." + paths::namePart(target.string()) + "." + std::to_string(random()) + ".tmp";
+        folder + "." + paths::namePart(textOf(target)) + "." + std::to_string(random()) + ".tmp";
     std::optional<fs::OutputFile> out;
     try {
         out.emplace(temporary);
@@ -209,7 +226,7 @@ void ProfileFile::store(const std::string& newText)
         // No new file can be made in the folder, but the file itself may be writable: write it
         // in place. The new text is complete in memory before the file is touched.
         try {
-            fs::rewriteFile(target.string(), reinterpret_cast<const std::uint8_t*>(newText.data()), newText.size());
+            fs::rewriteFile(textOf(target), reinterpret_cast<const std::uint8_t*>(newText.data()), newText.size());
         } catch (const Error&) {
             throw Error(failure);
         }
@@ -221,8 +238,8 @@ void ProfileFile::store(const std::string& newText)
         out->sync();
         out->close();
         if (exists)
-            stdfs::permissions(temporary, status.permissions(), error);
-        stdfs::rename(temporary, target, error);
+            stdfs::permissions(pathOf(temporary), status.permissions(), error);
+        stdfs::rename(pathOf(temporary), target, error);
         if (error)
             throw Error(failure);
     } catch (const std::exception&) {

@@ -1,10 +1,9 @@
 #include "installation/ProgramFiles.h"
 
-#include <cstdlib>
-
 #include "installation/Settings.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/WinePrefix.h"
 
 #ifndef PELMORRA_DOC_FROM_BIN
 #define PELMORRA_DOC_FROM_BIN "../share/doc/pelmorra"
@@ -12,33 +11,13 @@
 
 namespace pelmorra {
 
-namespace {
-
-std::string environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
-
-bool isAbsolute(const std::string& path)
-{
-    return !path.empty() && path.front() == paths::kSeparator;
-}
-
-} // namespace
-
 std::string ChooseSettingsFile(const SettingsPlaceFacts& facts)
 {
     if (!facts.installed && (facts.folderWritable || facts.fileExists))
         return facts.besideExecutable;
-    std::string config;
-    if (isAbsolute(facts.xdgConfigHome))
-        config = facts.xdgConfigHome;
-    else if (isAbsolute(facts.home))
-        config = paths::withTrailingSeparator(facts.home) + ".config";
-    else
+    if (facts.configurationFolder.empty())
         return facts.besideExecutable;
-    return paths::withTrailingSeparator(config) + "Pelmorra" + paths::kSeparator +
+    return paths::withTrailingSeparator(facts.configurationFolder) + "Pelmorra" + paths::kSeparator +
            paths::namePart(facts.besideExecutable);
 }
 
@@ -48,8 +27,7 @@ std::string SettingsFileLocation(const std::string& executablePath)
     facts.besideExecutable = SettingsFilePath(executablePath);
     facts.folderWritable = fs::directoryWritable(paths::folderPart(executablePath));
     facts.fileExists = fs::fileExists(facts.besideExecutable);
-    facts.xdgConfigHome = environment("XDG_CONFIG_HOME");
-    facts.home = environment("HOME");
+    facts.configurationFolder = userConfigurationFolder();
     facts.installed = fs::fileExists(ReadmeInstalled(executablePath));
     return ChooseSettingsFile(facts);
 }

@@ -17,20 +17,19 @@ struct SettingsPlaceFacts {
     bool folderWritable = false;
     // Whether the settings file already exists beside the executable.
     bool fileExists = false;
-    // $XDG_CONFIG_HOME and $HOME; empty when unset.
-    std::string xdgConfigHome;
-    std::string home;
+    // Where this user's programs keep their settings (userConfigurationFolder: ~/.config,
+    // %APPDATA% on Windows); empty when there is none.
+    std::string configurationFolder;
     // Whether the executable is an installed copy: its installed readme lies beside its folder
     // (<prefix>/share/doc/pelmorra/ for <prefix>/bin/).
     bool installed = false;
 };
 
-// For an installed copy, always the file name in <config>/Pelmorra/, where <config> is
-// $XDG_CONFIG_HOME when that is an absolute path, else ~/.config: a file beside an installed
-// executable (one that root wrote into /usr/bin, say) is never used. For a portable copy, the
-// settings file beside the executable when its folder is writable or already holds the file,
-// otherwise the one in <config>/Pelmorra/. Without any configuration folder it stays beside the
-// executable (and saving then reports that it cannot write there).
+// For an installed copy, always the file name in <configuration folder>/Pelmorra/: a file beside
+// an installed executable (one that root wrote into /usr/bin, say) is never used. For a portable
+// copy, the settings file beside the executable when its folder is writable or already holds the
+// file, otherwise the one in <configuration folder>/Pelmorra/. Without a configuration folder it
+// stays beside the executable (and saving then reports that it cannot write there).
 std::string ChooseSettingsFile(const SettingsPlaceFacts& facts);
 
 // The settings file of the executable, decided from the file system and the environment as they

@@ -106,8 +106,11 @@ HANDLE openFile(const std::string& real, DWORD access, DWORD disposition, DWORD 
     return ::CreateFileW(systemPath(real).c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
 }
 
+// An empty path names nothing, as on POSIX (systemPath would make it the current folder).
 DWORD attributesOf(const std::string& real)
 {
+    if (real.empty())
+        return INVALID_FILE_ATTRIBUTES;
     return ::GetFileAttributesW(systemPath(real).c_str());
 }
 
@@ -159,6 +162,8 @@ struct EntryInfo {
 
 std::optional<EntryInfo> statOf(Resolved path)
 {
+    if (path.path.empty())
+        return std::nullopt; // names nothing, as on POSIX
     const std::wstring wide = systemPath(path.path);
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data))
@@ -414,7 +419,10 @@ bool directoryExists(std::string_view path)
 
 bool directoryWritable(std::string_view path)
 {
-    // Opening the folder for adding files is the system's own check of its access rules.
+    // Opening the folder for adding files is the system's own check of its access rules. An empty
+    // path names no folder.
+    if (path.empty())
+        return false;
     const Handle folder(openFile(resolve(path), FILE_ADD_FILE, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
     BY_HANDLE_FILE_INFORMATION info{};
     return folder.valid() && ::GetFileInformationByHandle(folder.get(), &info) &&

@@ -57,6 +57,18 @@ std::string environmentFolder(const char* variable)
     return value && value[0] == '/' ? std::string(value) : std::string();
 }
 
+std::string userConfigurationFolder()
+{
+    if (std::string folder = environmentFolder("XDG_CONFIG_HOME"); !folder.empty())
+        return folder;
+    std::string home = environmentFolder("HOME");
+    if (home.empty())
+        return {};
+    if (home.back() != '/')
+        home += '/';
+    return home + ".config";
+}
+
 DrivePaths::DrivePaths(std::string prefix) : prefix_(std::move(prefix)) {}
 
 std::string DrivePaths::toNative(std::string_view windowsPath) const

@@ -17,16 +17,26 @@ std::string homeFolder();
 // relative values are ignored, as the XDG rules say).
 std::string environmentFolder(const char* variable);
 
+// Where this user's programs keep their settings: $XDG_CONFIG_HOME when it is an absolute path,
+// else .config in the home folder when $HOME is an absolute path. On Windows the roaming
+// application data folder: %APPDATA% when it is an absolute path, else the folder the system
+// names for it. Empty when there is none.
+std::string userConfigurationFolder();
+
 // Turns Windows drive-letter paths into native paths through a Wine prefix. On Windows they are
-// native already: toNative gives every path back unchanged.
+// native already: toNative gives every path back unchanged. Tests put their own drive letters in
+// place by overriding toNative.
 class DrivePaths {
 public:
     explicit DrivePaths(std::string prefix);
+    virtual ~DrivePaths() = default;
+    DrivePaths(const DrivePaths&) = default;
+    DrivePaths& operator=(const DrivePaths&) = default;
 
     // "X:\a\b\" becomes the target of <prefix>/dosdevices/x: (normally <prefix>/drive_c) followed by
     // "a/b/"; a trailing separator is kept. A text that is no drive-letter path comes back unchanged,
     // taken as a native path.
-    std::string toNative(std::string_view windowsPath) const;
+    virtual std::string toNative(std::string_view windowsPath) const;
 
     const std::string& prefix() const { return prefix_; }
 

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 namespace pelmorra {
 
 namespace {
@@ -55,6 +57,20 @@ std::string environmentFolder(const char* variable)
 {
     std::string value = environmentValue(variable);
     return isAbsolute(value) ? value : std::string();
+}
+
+std::string userConfigurationFolder()
+{
+    // Windows sets %APPDATA% from the known folder when the user logs on; a process started with
+    // another one (by a portable launcher, say) keeps its settings there.
+    if (std::string folder = environmentFolder("APPDATA"); !folder.empty())
+        return folder;
+    PWSTR folder = nullptr;
+    std::string result;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &folder)))
+        result = wide::toUtf8(folder);
+    ::CoTaskMemFree(folder);
+    return result;
 }
 
 DrivePaths::DrivePaths(std::string prefix) : prefix_(std::move(prefix)) {}

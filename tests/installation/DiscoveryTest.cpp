@@ -118,8 +118,8 @@ protected:
     }
     void installDefault(const std::string& relative)
     {
-        test::makeFolders(paths::folderPart(prefix.driveC() + "/" + relative));
-        test::writeFile(prefix.driveC() + "/" + relative, "MZ");
+        test::makeFolders(paths::folderPart(prefix.onDrive('c', relative)));
+        test::writeFile(prefix.onDrive('c', relative), "MZ");
     }
 
     test::TemporaryPrefix prefix;
@@ -134,8 +134,8 @@ TEST_F(Lookup, RegistryCommandGivesTheGameFolder)
         const char* command;
         std::string folder;
     } cases[] = {
-        {"C:\\UT2004\\System\\UT2004.exe %1", prefix.driveC() + "/UT2004/"},
-        {"\"C:\\UT2004\\System\\UT2004.exe\" \"%1\"", prefix.driveC() + "/UT2004/"},
+        {"C:\\UT2004\\System\\UT2004.exe %1", prefix.onDrive('c', "UT2004/")},
+        {"\"C:\\UT2004\\System\\UT2004.exe\" \"%1\"", prefix.onDrive('c', "UT2004/")},
         {"%ProgramFiles%\\UT2004\\System\\UT2004.exe", "%ProgramFiles%\\UT2004\\"},
     };
     for (const auto& c : cases) {
@@ -153,20 +153,20 @@ TEST_F(Lookup, CommandWithoutAFolderFallsBackToTheDefaultFolder)
 
     installDefault("ut2003/SYSTEM/ut2003.exe");
     EXPECT_TRUE(locate(1));
-    EXPECT_EQ(view.gameFolder, prefix.driveC() + "/UT2003");
+    EXPECT_EQ(view.gameFolder, prefix.onDrive('c', "UT2003"));
 }
 
 TEST_F(Lookup, DefaultFolderCountsOnlyWithItsExecutable)
 {
     // The key exists without a value: no error, the default folder is tried.
     registry.values["\\Unreal.Map\\Shell\\open\\command"] = "";
-    test::makeFolders(prefix.driveC() + "/UnrealTournament/System");
+    test::makeFolders(prefix.onDrive('c', "UnrealTournament/System"));
     EXPECT_FALSE(locate(2));
     EXPECT_EQ(view.gameFolder, "before");
 
     installDefault("UnrealTournament/System/UnrealTournament.exe");
     EXPECT_TRUE(locate(2));
-    EXPECT_EQ(view.gameFolder, prefix.driveC() + "/UnrealTournament");
+    EXPECT_EQ(view.gameFolder, prefix.onDrive('c', "UnrealTournament"));
 }
 
 TEST_F(Lookup, ValueOfAnotherTypeEndsTheLookupBeforeTheDefaultFolder)
@@ -193,8 +193,8 @@ TEST_F(Lookup, ReadsTheWinePrefixRegistry)
 {
     prefix.installFixtureRegistry();
     WineRegistry wine(prefix.path());
-    const std::string expected[] = {prefix.driveC() + "/UT2004/", "%ProgramFiles%\\UT2003\\",
-                                    prefix.driveC() + "/UnrealTournament/"};
+    const std::string expected[] = {prefix.onDrive('c', "UT2004/"), "%ProgramFiles%\\UT2003\\",
+                                    prefix.onDrive('c', "UnrealTournament/")};
     for (int edition = 0; edition < static_cast<int>(std::size(expected)); ++edition) {
         view.editionIndex = edition;
         EXPECT_TRUE(LocateInstallation(view, wine, prefix.drives()));
@@ -210,13 +210,13 @@ TEST_F(Lookup, SearchButtonSetsTheDestinationBelowTheFoundFolder)
     view.destination = "/old/";
     installDefault("UT2004/System/UT2004.exe");
     SearchButtonClick(view, registry, prefix.drives(), dialogs);
-    EXPECT_EQ(view.gameFolder, prefix.driveC() + "/UT2004");
-    EXPECT_EQ(view.destination, prefix.driveC() + "/UT2004/ScreenShots/");
+    EXPECT_EQ(view.gameFolder, prefix.onDrive('c', "UT2004"));
+    EXPECT_EQ(view.destination, prefix.onDrive('c', "UT2004/ScreenShots/"));
 
     registry.values["\\UT2004.Map\\Shell\\open\\command"] = "C:\\Games\\UT2004\\System\\UT2004.exe";
     SearchButtonClick(view, registry, prefix.drives(), dialogs);
-    EXPECT_EQ(view.gameFolder, prefix.driveC() + "/Games/UT2004/");
-    EXPECT_EQ(view.destination, prefix.driveC() + "/Games/UT2004/ScreenShots/");
+    EXPECT_EQ(view.gameFolder, prefix.onDrive('c', "Games/UT2004/"));
+    EXPECT_EQ(view.destination, prefix.onDrive('c', "Games/UT2004/ScreenShots/"));
     dialogs.verifyAllAsked();
 }
 

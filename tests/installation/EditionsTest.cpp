@@ -2,6 +2,8 @@
 
 #include "platform/Text.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,10 +41,10 @@ TEST(Editions, EveryRowHasACaptionAUniqueNameAndABadge)
 
 TEST(Editions, OnlyUT2004ListsItsScreenShotsFolder)
 {
-    EXPECT_EQ(screenshotMaskFor(0), "ScreenShots/shot*.bmp");
-    EXPECT_EQ(screenshotMaskFor(1), "system/shot*.bmp");
-    EXPECT_EQ(screenshotMaskFor(2), "system/shot*.bmp");
-    EXPECT_EQ(screenshotMaskFor(-1), "system/shot*.bmp");
+    EXPECT_EQ(screenshotMaskFor(0), test::nativePath("ScreenShots/shot*.bmp"));
+    EXPECT_EQ(screenshotMaskFor(1), test::nativePath("system/shot*.bmp"));
+    EXPECT_EQ(screenshotMaskFor(2), test::nativePath("system/shot*.bmp"));
+    EXPECT_EQ(screenshotMaskFor(-1), test::nativePath("system/shot*.bmp"));
 }
 
 // A selected edition lists its own folders; none selected lists UT2003's system folder.
@@ -52,7 +54,9 @@ TEST(Editions, EachEditionListsItsOwnFoldersAndNoneListsTheSystemFolder)
         EXPECT_EQ(&screenshotEditionFor(index), editionAt(index)) << index;
     for (const GameEdition none : {kNoEdition, kEditionCount}) {
         EXPECT_EQ(&screenshotEditionFor(none), editionAt(kEditionListedWhenNoneSelected)) << none;
-        EXPECT_EQ(screenshotMasksFor(none), (std::vector<std::string>{"system/shot*.bmp", "system/shot*.png"})) << none;
+        EXPECT_EQ(screenshotMasksFor(none), (std::vector<std::string>{test::nativePath("system/shot*.bmp"),
+                                                                      test::nativePath("system/shot*.png")}))
+            << none;
     }
 }
 

@@ -4,17 +4,21 @@
 
 namespace pelmorra::test {
 
-TemporaryPrefix::TemporaryPrefix() : path_(root_.path() + "wine"), drives_(path_)
+TemporaryPrefix::TemporaryPrefix() : path_(root_ / "wine")
 {
-    makeFolders(path_ + "/drive_c");
-    makeFolders(path_ + "/dosdevices");
-    std::filesystem::create_directory_symlink("../drive_c", path_ + "/dosdevices/c:");
+    makeFolders(path_);
+    drives_ = prefixDrives(path_);
+}
+
+std::string TemporaryPrefix::onDrive(char letter, std::string_view relative) const
+{
+    return driveFolder(path_, letter) + nativePath("/") + nativePath(relative);
 }
 
 void TemporaryPrefix::installFixtureRegistry() const
 {
-    writeFile(path_ + "/user.reg", fixture("user.reg"));
-    writeFile(path_ + "/system.reg", fixture("system.reg"));
+    writeFile(path_ + nativePath("/user.reg"), fixture("user.reg"));
+    writeFile(path_ + nativePath("/system.reg"), fixture("system.reg"));
 }
 
 void makeFolders(const std::string& path)

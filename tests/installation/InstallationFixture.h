@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "installation/InstallationView.h"
@@ -62,21 +64,57 @@ private:
     EventLog& log_;
 };
 
-// A Wine prefix below a temporary folder, with drive C: linked to drive_c as Wine sets it up.
+// The system's half of the drive letters below (TemporaryPrefixPosix.cpp, TemporaryPrefixWin.cpp).
+// Sets up drive C: in a prefix folder that exists, and gives the prefix's drive letters.
+std::unique_ptr<DrivePaths> prefixDrives(const std::string& prefix);
+// The folder a drive letter of the prefix stands for, without a trailing separator.
+std::string driveFolder(const std::string& prefix, char letter);
+
+// A Wine prefix below a temporary folder, with drive C: linked to drive_c as Wine sets it up. On
+// Windows, whose drive letters are the system's own, the same folders with drive letters of the
+// tests' own: each drive X: stands for the prefix's drive_x folder.
 class TemporaryPrefix {
 public:
     TemporaryPrefix();
 
     const std::string& path() const { return path_; }
-    std::string driveC() const { return path_ + "/drive_c"; }
-    const DrivePaths& drives() const { return drives_; }
+    // The folder drive C: stands for, without a trailing separator.
+    std::string driveC() const { return driveFolder(path_, 'c'); }
+    // A place on a drive as the drive letters give it: onDrive('c', "UT2004/") is
+    // <driveC()>/UT2004/, "/" read as the separator. A drive other than C: is not there.
+    std::string onDrive(char letter, std::string_view relative) const;
+    const DrivePaths& drives() const { return *drives_; }
     // Copies user.reg and system.reg of the test fixtures into the prefix.
     void installFixtureRegistry() const;
 
 private:
     TempFolder root_;
     std::string path_;
-    DrivePaths drives_;
+    std::unique_ptr<DrivePaths> drives_;
+};
+
+// Drive letters whose drive C: is not there: a Wine prefix that is not made yet (the default
+// ~/.wine of a new home); on Windows drive letters of the tests' own that put C: on a letter no
+// volume has.
+class MissingDriveC {
+public:
+    MissingDriveC();
+
+    const DrivePaths& drives() const { return *drives_; }
+    // Where drive C: would be, without a trailing separator.
+    const std::string& driveC() const { return driveC_; }
+    // The outermost folder on the way to drive C: that is missing: the prefix; the drive's root on
+    // Windows.
+    const std::string& outermostMissing() const { return outermost_; }
+    // Makes every folder on the way to drive C: but the drive itself: the prefix's dosdevices
+    // folder (nothing on Windows).
+    void makeAllButTheDrive() const;
+
+private:
+    TempFolder home_;
+    std::string driveC_;
+    std::string outermost_;
+    std::unique_ptr<DrivePaths> drives_;
 };
 
 // Creates a folder and the missing folders above it.

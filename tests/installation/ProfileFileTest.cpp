@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "InstallationFixture.h"
+#include "ProgramPlaces.h"
 #include "platform/Error.h"
 
 namespace pelmorra {
@@ -86,7 +87,7 @@ TEST_F(ProfileFileTest, MissingFileReadsAsEmptyAndNamesCompareWithoutCase)
     EXPECT_EQ(file.readString("s", "k", ""), "lower");
     file.writeString("S", "K", "upper");
     EXPECT_EQ(test::readFile(folder / "pelmorra.ini"), "[S]\nK=upper\n");
-    EXPECT_FALSE(test::entryExists(path));
+    EXPECT_EQ(test::namesInEnumerationOrder(folder.path()), std::vector<std::string>{"pelmorra.ini"});
 }
 
 TEST_F(ProfileFileTest, WritingChangesOnlyItsOwnLine)
@@ -135,14 +136,34 @@ TEST_F(ProfileFileTest, ALineBreakInAValueCannotAddLines)
     EXPECT_EQ(afterWriting("[S]\nK=old\n", "S", "K", "/games/\nGameType=9"), "[S]\nK=/games/\n");
 }
 
+// A user's configuration folder may be named in any script (C:\Users\Jörg\AppData\Roaming, say).
+TEST_F(ProfileFileTest, AFolderNamedOutsideAsciiIsReadAndWrittenLikeAnyOther)
+{
+    const std::string named = folder / "J\xC3\xB6rg \xE4\xB8\x96";
+    test::makeFolder(named);
+    const std::string existing = named + test::nativePath("/Pelmorra.INI");
+    test::writeFile(existing, "[S]\r\nK=old value\r\n");
+    ProfileFile file(existing);
+    EXPECT_EQ(file.readString("S", "K", ""), "old value");
+    file.writeString("S", "K", "new");
+    file.writeString("S", "Added", "1");
+    EXPECT_EQ(test::readFile(existing), "[S]\r\nK=new\r\nAdded=1\r\n");
+
+    const std::string fresh = named + test::nativePath("/New.INI");
+    ProfileFile(fresh).writeString("S", "K", "v");
+    EXPECT_EQ(test::readFile(fresh), "[S]\r\nK=v\r\n");
+    EXPECT_EQ(test::namesInEnumerationOrder(named).size(), 2u) << "a temporary file was left behind";
+}
+
 TEST_F(ProfileFileTest, WritesThroughASymbolicLink)
 {
     const std::string real = folder / "real.ini";
     test::writeFile(real, "[S]\nK=old\n");
-    std::filesystem::create_symlink(real, path);
+    if (!test::makeSymbolicLink(real, path, false))
+        GTEST_SKIP() << "no symbolic link can be made here (Wine 8 reports one made and makes none)";
     ProfileFile file(path);
     file.writeString("S", "K", "new");
-    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_TRUE(test::isSymbolicLink(path));
     EXPECT_EQ(test::readFile(real), "[S]\nK=new\n");
 }
 
@@ -152,14 +173,16 @@ TEST_F(ProfileFileTest, WritableFileInAFolderThatCannotTakeNewFilesIsWrittenInPl
 {
     write("[S]\r\nK=old value\r\n; kept\r\n");
     test::setMode(path, 0666);
-    test::setMode(folder.path(), 0555);
+    if (!test::closeFolder(folder.path()))
+        GTEST_SKIP() << "no folder refuses this user new files (Wine as root: the access rule becomes permission bits, "
+                        "which root passes)";
     const bool written = test::asUnprivilegedUser([&] {
         ProfileFile file(path);
         file.writeString("S", "K", "new"); // shorter: the old file's end must go
         file.writeString("S", "Added", "1");
         return true;
     });
-    test::setMode(folder.path(), 0755);
+    test::openFolder(folder.path());
 
     EXPECT_TRUE(written);
     EXPECT_EQ(test::readFile(path), "[S]\r\nK=new\r\nAdded=1\r\n; kept\r\n");
@@ -167,7 +190,7 @@ TEST_F(ProfileFileTest, WritableFileInAFolderThatCannotTakeNewFilesIsWrittenInPl
 
     // Still refused: a new file in that folder, and a read-only file in it.
     test::setMode(path, 0444);
-    test::setMode(folder.path(), 0555);
+    ASSERT_TRUE(test::closeFolder(folder.path()));
     const bool refused = test::asUnprivilegedUser([&] {
         for (const std::string& target : {path, folder / "New.INI"}) {
             try {
@@ -178,7 +201,7 @@ TEST_F(ProfileFileTest, WritableFileInAFolderThatCannotTakeNewFilesIsWrittenInPl
         }
         return true;
     });
-    test::setMode(folder.path(), 0755);
+    test::openFolder(folder.path());
     EXPECT_TRUE(refused);
     EXPECT_EQ(test::readFile(path), "[S]\r\nK=new\r\nAdded=1\r\n; kept\r\n");
 }
@@ -205,10 +228,11 @@ TEST_F(ProfileFileTest, KeyThatCannotBeWrittenLeavesTheFileAsItWas)
     test::makeReadOnly(path);
     expectFailure(path);
     EXPECT_EQ(test::readFile(path), content);
-    // a disk that fills up: the old file stays whole
+    // a disk that fills up: the old file stays whole (Windows has no limit of a process's file
+    // sizes to make one with)
     const std::string limited = folder / "Limited.INI";
     test::writeFile(limited, content);
-    {
+    if (test::FileSizeLimit::available()) {
         test::FileSizeLimit limit(1024);
         expectFailure(limited);
     }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "InstallationFixture.h"
+#include "ProgramPlaces.h"
 #include "installation/Settings.h"
 
 namespace pelmorra {
@@ -16,43 +17,41 @@ namespace {
 
 TEST(SettingsPlace, BesideTheExecutableUnlessItsFolderIsClosedAndHoldsNoFile)
 {
-    const std::string beside = "/usr/bin/Pelmorra.INI";
+    const std::string beside = test::absolutePath("/usr/bin/Pelmorra.INI");
+    const std::string config = test::absolutePath("/x/conf");
+    const std::string inConfig = test::absolutePath("/x/conf/Pelmorra/Pelmorra.INI");
     const struct {
         const char* name;
         bool writable;
         bool exists;
-        const char* xdg;
-        const char* home;
+        std::string configurationFolder;
         std::string expected;
     } cases[] = {
-        {"writable folder", true, false, "/x", "/home/p", beside},
-        {"writable folder with the file", true, true, "/x", "/home/p", beside},
-        {"closed folder that holds the file", false, true, "/x", "/home/p", beside},
-        {"closed folder, XDG_CONFIG_HOME set", false, false, "/x/conf", "/home/p", "/x/conf/Pelmorra/Pelmorra.INI"},
-        {"closed folder, XDG_CONFIG_HOME with separator", false, false, "/x/conf/", "/home/p",
-         "/x/conf/Pelmorra/Pelmorra.INI"},
-        {"closed folder, XDG_CONFIG_HOME unset", false, false, "", "/home/p", "/home/p/.config/Pelmorra/Pelmorra.INI"},
-        {"closed folder, relative XDG_CONFIG_HOME is ignored", false, false, "conf", "/home/p/",
-         "/home/p/.config/Pelmorra/Pelmorra.INI"},
-        {"closed folder, no configuration folder at all", false, false, "", "", beside},
+        {"writable folder", true, false, config, beside},
+        {"writable folder with the file", true, true, config, beside},
+        {"closed folder that holds the file", false, true, config, beside},
+        {"closed folder", false, false, config, inConfig},
+        {"closed folder, configuration folder with separator", false, false, config + test::nativePath("/"), inConfig},
+        {"closed folder, no configuration folder at all", false, false, "", beside},
     };
     for (const auto& c : cases) {
-        const SettingsPlaceFacts facts{beside, c.writable, c.exists, c.xdg, c.home};
+        const SettingsPlaceFacts facts{beside, c.writable, c.exists, c.configurationFolder};
         EXPECT_EQ(ChooseSettingsFile(facts), c.expected) << c.name;
     }
     // The file keeps the name the executable gives it.
-    EXPECT_EQ(ChooseSettingsFile({"/usr/bin/MY.TOOL.INI", false, false, "/c", ""}), "/c/Pelmorra/MY.TOOL.INI");
+    EXPECT_EQ(ChooseSettingsFile({test::absolutePath("/usr/bin/MY.TOOL.INI"), false, false, test::absolutePath("/c")}),
+              test::absolutePath("/c/Pelmorra/MY.TOOL.INI"));
 }
 
 // An installed copy never reads or writes beside itself, however writable its folder (root's)
 // and whatever file lies there (root's, from an earlier start).
 TEST(SettingsPlace, AnInstalledCopyKeepsThemInTheConfigurationFolderForEveryUser)
 {
-    const std::string beside = "/usr/bin/Pelmorra.INI";
+    const std::string beside = test::absolutePath("/usr/bin/Pelmorra.INI");
     for (const bool writable : {false, true})
         for (const bool exists : {false, true})
-            EXPECT_EQ(ChooseSettingsFile({beside, writable, exists, "", "/root", true}),
-                      "/root/.config/Pelmorra/Pelmorra.INI")
+            EXPECT_EQ(ChooseSettingsFile({beside, writable, exists, test::absolutePath("/root/.config"), true}),
+                      test::absolutePath("/root/.config/Pelmorra/Pelmorra.INI"))
                 << writable << exists;
 }
 
@@ -81,7 +80,7 @@ private:
 class InstalledSettings : public ::testing::Test {
 protected:
     test::TempFolder root;
-    ScopedEnvironment config{"XDG_CONFIG_HOME", root / "config"};
+    ScopedEnvironment config{test::configurationFolderVariable(), root / "config"};
     test::TemporaryPrefix prefix;
     test::EventLog log;
     test::FakeView view{log};
@@ -143,17 +142,22 @@ TEST(Readme, BesideTheExecutableFirstThenTheInstalledDocumentation)
     EXPECT_EQ(ReadmeLocation(executable), root / "bin/Pelmorra.txt");
 }
 
-// /bin linked to usr/bin: the cleaned text would leave usr/, the kernel's way up does not.
+// /bin linked to usr/bin: the cleaned text would leave usr/, the kernel's way up does not. Windows
+// takes ".." off the text before the file system sees it: there the way up is the text's, and
+// the readme in usr's documentation is not the one of bin's executable.
 TEST(Readme, StartedThroughALinkedFolderTheWayUpIsTheKernels)
 {
     test::TempFolder root;
     test::makeFolder(root / "usr");
     test::makeFolder(root / "usr/bin");
-    std::filesystem::create_directory_symlink("usr/bin", root / "bin");
+    if (!test::makeSymbolicLink("usr/bin", root / "bin", true))
+        GTEST_SKIP() << "no symbolic link can be made here (Wine 8 reports one made and makes none)";
     std::filesystem::create_directories(root / "usr/share/doc/pelmorra");
     test::writeFile(root / "usr/share/doc/pelmorra/Pelmorra.txt", "readme");
     EXPECT_EQ(ReadmeLocation(root / "usr/bin/Pelmorra"), root / "usr/share/doc/pelmorra/Pelmorra.txt");
-    EXPECT_EQ(ReadmeLocation(root / "bin/Pelmorra"), root / "bin/../share/doc/pelmorra/Pelmorra.txt");
+    EXPECT_EQ(ReadmeLocation(root / "bin/Pelmorra"), test::dotDotFollowsFolderLinks()
+                                                         ? root / "bin/../share/doc/pelmorra/Pelmorra.txt"
+                                                         : root / "bin/Pelmorra.txt");
 }
 
 } // namespace

@@ -164,30 +164,30 @@ TEST_F(SettingsFile, MissingSectionGivesTheDefaultFolderOfDriveC)
     dialogs.expectConfirm("Screen Capture Destination Directory Does not exist.  Would you like to create it?",
                           Answer::Yes);
     load();
-    EXPECT_EQ(view.gameFolder, prefix.driveC() + "/UT2004/");
-    EXPECT_EQ(view.destination, prefix.driveC() + "/UT2004/ScreenShots/");
-    EXPECT_TRUE(test::entryExists(prefix.driveC() + "/UT2004/ScreenShots"));
+    EXPECT_EQ(view.gameFolder, prefix.onDrive('c', "UT2004/"));
+    EXPECT_EQ(view.destination, prefix.onDrive('c', "UT2004/ScreenShots/"));
+    EXPECT_TRUE(test::entryExists(prefix.onDrive('c', "UT2004/ScreenShots")));
 }
 
 // No Wine prefix yet: C: does not exist, and answering Yes must not make a fresh ~/.wine with a
-// folder where Wine expects its link to drive_c.
+// folder where Wine expects its link to drive_c. On Windows: C: stands for a drive letter that no
+// volume has.
 TEST_F(SettingsFile, WithoutAPrefixTheDefaultFolderIsOnAMissingDriveAndNothingIsCreated)
 {
-    test::TempFolder home;
-    const std::string fresh = home / ".wine";
+    const test::MissingDriveC missing;
     writeSettings("[Pelmorra Settings]\nGameType=0\n");
     dialogs.expectConfirm("Screen Capture Destination Directory Does not exist.  Would you like to create it?",
                           Answer::Yes);
-    LoadSettings(view, dialogs, executable, DrivePaths(fresh));
-    EXPECT_EQ(view.gameFolder, fresh + "/dosdevices/c:/UT2004/");
-    EXPECT_FALSE(test::entryExists(fresh)) << "a prefix was made";
+    LoadSettings(view, dialogs, executable, missing.drives());
+    EXPECT_EQ(view.gameFolder, missing.driveC() + test::nativePath("/UT2004/"));
+    EXPECT_FALSE(test::entryExists(missing.outermostMissing())) << "a prefix was made";
 
     // A prefix whose drive C: is not set up yet: the folder is not made in its place either.
-    test::makeFolders(fresh + "/dosdevices");
+    missing.makeAllButTheDrive();
     dialogs.expectConfirm("Screen Capture Destination Directory Does not exist.  Would you like to create it?",
                           Answer::Yes);
-    LoadSettings(view, dialogs, executable, DrivePaths(fresh));
-    EXPECT_FALSE(test::entryExists(fresh + "/dosdevices/c:"));
+    LoadSettings(view, dialogs, executable, missing.drives());
+    EXPECT_FALSE(test::entryExists(missing.driveC()));
 }
 
 TEST_F(SettingsFile, DestinationDefaultsToTheStoredFolderFollowedDirectly)
@@ -196,7 +196,7 @@ TEST_F(SettingsFile, DestinationDefaultsToTheStoredFolderFollowedDirectly)
     dialogs.expectConfirm("Screen Capture Destination Directory Does not exist.  Would you like to create it?",
                           Answer::No);
     load();
-    EXPECT_EQ(view.destination, app.path() + "utScreenShots/");
+    EXPECT_EQ(view.destination, app.path() + test::nativePath("utScreenShots/"));
     EXPECT_FALSE(test::entryExists(app.path() + "utScreenShots"));
 }
 

@@ -58,8 +58,8 @@ TEST_F(Startup, FirstStartWithNothingFoundEndsOnTheLastEditionAndTheRootFolder)
     run();
     EXPECT_EQ(view.editionIndex, kEditionCount - 1);
     EXPECT_EQ(view.option, 0);
-    EXPECT_EQ(view.gameFolder, "/");
-    EXPECT_EQ(view.destination, "/ScreenShots/");
+    EXPECT_EQ(view.gameFolder, test::nativePath("/"));
+    EXPECT_EQ(view.destination, test::nativePath("/ScreenShots/"));
     EXPECT_TRUE(view.choosable);
     // DetectOwnInstallation's refresh, then every edition in turn looked up in the registry.
     EventLog expected{"RadioGroupVersionClick 0"};
@@ -94,7 +94,7 @@ TEST_F(Startup, InvalidStoredFolderKeptOnNo)
     dialogs.expectConfirm("Your UT2K3 path appears to be invalid.  Would you like to Search forfor UT2003?",
                           Answer::No);
     run();
-    EXPECT_EQ(view.gameFolder, games + "gone/");
+    EXPECT_EQ(view.gameFolder, games + test::nativePath("gone/"));
     EXPECT_EQ(view.editionIndex, 1);
     EXPECT_EQ(view.option, 2);
     for (const std::string& entry : log)
@@ -107,27 +107,27 @@ TEST_F(Startup, InvalidStoredFolderQuestionClosedLeadsToTheSearch)
 {
     test::makeFolders(games + "shots");
     writeSettings("[Pelmorra Settings]\nUT Dir=" + games + "gone\nScreen Shot Dir=" + games + "shots\nGameType=0\n");
-    installGame(prefix.driveC() + "/UT2004/", "System/UT2004.exe");
+    installGame(prefix.onDrive('c', "UT2004/"), "System/UT2004.exe");
     dialogs
         .expectConfirm("Your UT2K4 path appears to be invalid.  Would you like to Search forfor UT2004?", Answer::None)
-        .expectConfirm(FoundQuestion(0, prefix.driveC() + "/UT2004"), Answer::Yes);
+        .expectConfirm(FoundQuestion(0, prefix.onDrive('c', "UT2004")), Answer::Yes);
     run();
     EXPECT_EQ(view.editionIndex, 0);
-    EXPECT_EQ(view.gameFolder, prefix.driveC() + "/UT2004/");
+    EXPECT_EQ(view.gameFolder, prefix.onDrive('c', "UT2004/"));
 }
 
 TEST_F(Startup, SeveralEditionsFoundAreOfferedInOrderUntilYes)
 {
     registry.values[kUT2004Key] = "\"C:\\UT2004\\System\\UT2004.exe\" \"%1\"";
-    installGame(prefix.driveC() + "/UT2003/", "System/UT2003.exe");
+    installGame(prefix.onDrive('c', "UT2003/"), "System/UT2003.exe");
     registry.values[kUTKey] = "C:\\UnrealTournament\\System\\UnrealTournament.exe %1";
-    dialogs.expectConfirm(FoundQuestion(0, prefix.driveC() + "/UT2004/"), Answer::No)
-        .expectConfirm(FoundQuestion(1, prefix.driveC() + "/UT2003"), Answer::Yes);
+    dialogs.expectConfirm(FoundQuestion(0, prefix.onDrive('c', "UT2004/")), Answer::No)
+        .expectConfirm(FoundQuestion(1, prefix.onDrive('c', "UT2003")), Answer::Yes);
     run();
     EXPECT_EQ(view.editionIndex, 1);
-    EXPECT_EQ(view.gameFolder, prefix.driveC() + "/UT2003/");
-    EXPECT_EQ(view.destination, prefix.driveC() + "/UT2003/ScreenShots/");
-    EXPECT_EQ(log.back(), "confirm: " + FoundQuestion(1, prefix.driveC() + "/UT2003"));
+    EXPECT_EQ(view.gameFolder, prefix.onDrive('c', "UT2003/"));
+    EXPECT_EQ(view.destination, prefix.onDrive('c', "UT2003/ScreenShots/"));
+    EXPECT_EQ(log.back(), "confirm: " + FoundQuestion(1, prefix.onDrive('c', "UT2003")));
 }
 
 TEST_F(Startup, NoToEveryFolderFoundKeepsTheLastAndResetsTheOption)
@@ -139,13 +139,13 @@ TEST_F(Startup, NoToEveryFolderFoundKeepsTheLastAndResetsTheOption)
     registry.values[kUTKey] = "C:\\Games\\UT\\System\\UnrealTournament.exe";
     dialogs
         .expectConfirm("Your UT2K4 path appears to be invalid.  Would you like to Search forfor UT2004?", Answer::Yes)
-        .expectConfirm(FoundQuestion(0, prefix.path() + "/dosdevices/d:/UT2004/"), Answer::No)
-        .expectConfirm(FoundQuestion(2, prefix.driveC() + "/Games/UT/"), Answer::No);
+        .expectConfirm(FoundQuestion(0, prefix.onDrive('d', "UT2004/")), Answer::No)
+        .expectConfirm(FoundQuestion(2, prefix.onDrive('c', "Games/UT/")), Answer::No);
     run();
     EXPECT_EQ(view.editionIndex, kEditionCount - 1) << "the search ends on the last edition";
     EXPECT_EQ(view.option, 0);
     EXPECT_EQ(log.back(), "RadioGroupOptionClick 0");
-    EXPECT_EQ(view.gameFolder, prefix.driveC() + "/Games/UT/");
+    EXPECT_EQ(view.gameFolder, prefix.onDrive('c', "Games/UT/"));
     EXPECT_EQ(view.destination, games + "shots");
 }
 
@@ -158,7 +158,7 @@ TEST_F(Startup, InstallationAroundTheProgramOverridesTheSettings)
     run();
     EXPECT_EQ(view.editionIndex, 0);
     EXPECT_EQ(view.gameFolder, program);
-    EXPECT_EQ(view.destination, program + "ScreenShots/");
+    EXPECT_EQ(view.destination, program + test::nativePath("ScreenShots/"));
     EXPECT_FALSE(view.choosable);
 }
 

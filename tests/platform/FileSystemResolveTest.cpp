@@ -75,6 +75,16 @@ TEST_F(MixedCaseTree, ExistenceTellsFilesFromFoldersInAnyCase)
     EXPECT_FALSE(directoryExists(root / "nothing"));
 }
 
+// An empty text names nothing: not the current folder, which Windows would take it for.
+TEST(Existence, AnEmptyPathNamesNothing)
+{
+    EXPECT_FALSE(entryExists(""));
+    EXPECT_FALSE(directoryExists(""));
+    EXPECT_FALSE(fileExists(""));
+    EXPECT_FALSE(fileSize(""));
+    EXPECT_FALSE(directoryWritable(""));
+}
+
 TEST_F(MixedCaseTree, AResolvedPathIsTakenAsItIsSpelt)
 {
     if (!test::namesDifferingInCaseAreDistinct())

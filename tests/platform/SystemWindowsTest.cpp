@@ -3,6 +3,7 @@
 #include "platform/Processors.h"
 #include "platform/SystemRegistry.h"
 #include "platform/Terminal.h"
+#include "platform/WideText.h"
 #include "platform/WinePrefix.h"
 #include "platform/WindowsRegistry.h"
 
@@ -234,6 +235,28 @@ TEST(Environment, FoldersMustBeAbsolute)
         Variable variable(L"PELMORRA_TEST_FOLDER", c.value);
         EXPECT_EQ(environmentFolder("PELMORRA_TEST_FOLDER"), c.folder) << (c.value ? "set" : "unset");
     }
+}
+
+// Each user's settings belong in the roaming application data folder: %APPDATA% as the process got
+// it, else the folder the system names, where Windows points %APPDATA% when it sets it.
+TEST(Environment, TheConfigurationFolderIsTheRoamingApplicationData)
+{
+    wchar_t given[32768];
+    const DWORD length = ::GetEnvironmentVariableW(L"APPDATA", given, 32768);
+    ASSERT_TRUE(length > 0 && length < 32768) << "every process gets %APPDATA%";
+    const std::string systemsFolder = wide::toUtf8(std::wstring(given, length));
+    {
+        Variable appData(L"APPDATA", L"D:\\Roaming \u4E16");
+        EXPECT_EQ(userConfigurationFolder(), "D:\\Roaming \xE4\xB8\x96");
+    }
+    for (const wchar_t* value : {L"relative\\data", L"", static_cast<const wchar_t*>(nullptr)}) {
+        Variable appData(L"APPDATA", value);
+        EXPECT_EQ(userConfigurationFolder(), systemsFolder) << (value ? "set" : "unset");
+    }
+    // Linux's variables mean nothing here.
+    Variable xdg(L"XDG_CONFIG_HOME", L"C:\\xdg");
+    Variable home(L"HOME", L"C:\\home");
+    EXPECT_EQ(userConfigurationFolder(), systemsFolder);
 }
 
 TEST(Environment, ThereIsNoWinePrefixAndPathsAreNative)
