@@ -17,7 +17,7 @@ namespace {
 
 using namespace test;
 
-TEST(BmpToJpegTest, CjpegWritesTheSameBytes)
+TEST(Cjpeg, WritesTheSameBytesAsTheConverter)
 {
     const char* cjpeg = "/usr/bin/cjpeg";
     if (!std::filesystem::exists(cjpeg))
