@@ -173,6 +173,7 @@ std::optional<std::vector<std::uint8_t>> fromWineTrash(const std::string& path)
 
 } // namespace
 
+// Wine's bin is chosen before the program first moves a file into it.
 DesktopTrash::DesktopTrash(const std::string&)
 {
     if (underWine())
@@ -184,7 +185,7 @@ DesktopTrash::~DesktopTrash() = default;
 std::optional<std::vector<std::uint8_t>> DesktopTrash::bytesTrashedFrom(const std::string& path) const
 {
     const std::size_t slash = path.find_last_of('\\');
-    std::string folder = path.substr(0, slash);
+    const std::string folder = path.substr(0, slash);
     const std::string name = path.substr(slash + 1);
     const std::string stem = name.substr(0, name.find_last_of('.'));
     for (const BinItem& item : recycleBinItems()) {
