@@ -64,9 +64,12 @@ struct FileIdentity {
 // The identity of the regular file at the path (a link is not followed); nothing when none is there.
 std::optional<FileIdentity> identityOf(std::string_view path);
 
-// A file kept open to be recognised later. A file system gives a deleted file's identity to the
-// next new file at once; while it is held open, no other file can have its identity, so a name
-// that shows it names this very file.
+// A file kept to be recognised later. A file system gives a deleted file's identity to the next
+// new file at once; while it is held open, no other file can have its identity, so a name that
+// shows it names this very file. Windows (and Wine) keep the name of a deleted file that is still
+// open until its last handle is closed, outside NTFS's POSIX deletion, and a new file written under
+// that name then goes with it: there a published file is not kept open, and a name shows it only
+// with the identity, length and modification time the file had when it was taken.
 class HeldFile {
 public:
     ~HeldFile();
@@ -81,9 +84,15 @@ private:
     friend class InputFile;
     friend class NewFile;
     HeldFile(NativeHandle handle, FileIdentity identity) : handle_(handle), identity_(identity) {}
+    // Its length and modification time (in the system's units), for a system that compares them.
+    HeldFile(NativeHandle handle, FileIdentity identity, std::uint64_t size, std::uint64_t modified)
+        : handle_(handle), identity_(identity), size_(size), modified_(modified)
+    {}
 
     NativeHandle handle_;
     FileIdentity identity_;
+    std::uint64_t size_ = 0;
+    std::uint64_t modified_ = 0;
 };
 
 // Moves a file or folder. Never replaces an existing target. Across file systems a file is
@@ -270,7 +279,8 @@ public:
     bool publish(Resolved name);
 
     FileIdentity identity() const { return identity_; }
-    // The file, kept open as long as the result lives (also once it is published and closed).
+    // The file, kept open as long as the result lives (also once it is published and closed, except
+    // on Windows: see HeldFile).
     std::shared_ptr<const HeldFile> hold() const;
     // The name given by publish (as resolved), or the temporary name before.
     const std::string& path() const { return path_; }

@@ -354,7 +354,10 @@ std::string systemErrorText(int error)
     return systemReason(static_cast<DWORD>(error));
 }
 
-std::optional<FileIdentity> identityOf(std::string_view path)
+namespace {
+// What the system says of the regular file at the path (a link is not followed); nothing when no
+// regular file is there.
+std::optional<BY_HANDLE_FILE_INFORMATION> regularFileInfo(std::string_view path)
 {
     const Handle handle(openFile(resolve(path), FILE_READ_ATTRIBUTES, OPEN_EXISTING,
                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
@@ -362,7 +365,32 @@ std::optional<FileIdentity> identityOf(std::string_view path)
     if (!handle.valid() || !::GetFileInformationByHandle(handle.get(), &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || isLink(handle.get(), info.dwFileAttributes))
         return std::nullopt;
-    return identityOf(info);
+    return info;
+}
+
+std::uint64_t ticksOf(const FILETIME& time)
+{
+    return std::uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime;
+}
+
+// What a HeldFile of the open file keeps of it: a handle of its own (-1 when `keepOpen` is false),
+// its identity (as it was opened: Wine gives a renamed open file's volume as 0), and its length and
+// modification time now.
+struct Taken {
+    NativeHandle kept;
+    FileIdentity identity;
+    std::uint64_t size;
+    std::uint64_t modified;
+};
+Taken takenNow(NativeHandle handle, FileIdentity identity, bool keepOpen);
+} // namespace
+
+std::optional<FileIdentity> identityOf(std::string_view path)
+{
+    const auto info = regularFileInfo(path);
+    if (!info)
+        return std::nullopt;
+    return identityOf(*info);
 }
 
 HeldFile::~HeldFile()
@@ -371,10 +399,26 @@ HeldFile::~HeldFile()
         ::CloseHandle(asHandle(handle_));
 }
 
+// A file system may give the identity of a file deleted meanwhile to a new one (FAT, or the
+// inode numbers of Wine's Unix files) where no handle keeps it: the new file then differs in
+// length or modification time. A time of 0 is never taken from a file: such a hold shows nowhere.
 bool HeldFile::isAt(std::string_view path) const
 {
-    return handle_ != -1 && identityOf(path) == identity_;
+    const auto info = regularFileInfo(path);
+    return modified_ != 0 && info && identityOf(*info) == identity_ &&
+           sizeOf(info->nFileSizeHigh, info->nFileSizeLow) == size_ && ticksOf(info->ftLastWriteTime) == modified_;
 }
+
+namespace {
+Taken takenNow(NativeHandle handle, FileIdentity identity, bool keepOpen)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    const NativeHandle kept = keepOpen ? duplicate(handle) : -1;
+    if (handle == -1 || (keepOpen && kept == -1) || !::GetFileInformationByHandle(asHandle(handle), &info))
+        return {kept, FileIdentity{}, 0, 0};
+    return {kept, identity, sizeOf(info.nFileSizeHigh, info.nFileSizeLow), ticksOf(info.ftLastWriteTime)};
+}
+} // namespace
 
 bool InputFile::tryClaim() const
 {
@@ -389,7 +433,9 @@ bool InputFile::tryClaim() const
 
 std::shared_ptr<const HeldFile> InputFile::hold() const
 {
-    return std::shared_ptr<const HeldFile>(new HeldFile(duplicate(handle_), identity_));
+    // Kept open: the claim lasts as long as the hold.
+    const Taken now = takenNow(handle_, identity_, true);
+    return std::shared_ptr<const HeldFile>(new HeldFile(now.kept, now.identity, now.size, now.modified));
 }
 
 bool fileExists(Resolved path)
@@ -842,7 +888,8 @@ NewFile::NewFile(std::string_view name) : shownName_(name)
     }
     identity_ = identityOf(info);
     handle_ = asNative(file.release());
-    held_ = std::shared_ptr<const HeldFile>(new HeldFile(duplicate(handle_), identity_));
+    const Taken now = takenNow(handle_, identity_, true);
+    held_ = std::shared_ptr<const HeldFile>(new HeldFile(now.kept, now.identity, now.size, now.modified));
 }
 
 NewFile::~NewFile()
@@ -915,6 +962,11 @@ bool NewFile::publishAs(const std::string& spelt, std::string_view name)
     }
     published_ = true;
     path_ = target;
+    // Not kept open once it has its name: a program that deletes it and writes another file of
+    // that name would otherwise lose that file as this one's last handle closes (Wine, and Windows
+    // without POSIX deletion, keep the name until then).
+    const Taken now = takenNow(handle_, identity_, false);
+    held_ = std::shared_ptr<const HeldFile>(new HeldFile(now.kept, now.identity, now.size, now.modified));
     // A failure to close may mean lost data, so the name is taken back: it must not stand for an
     // incomplete file.
     if (!::CloseHandle(asHandle(std::exchange(handle_, -1)))) {

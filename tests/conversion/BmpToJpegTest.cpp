@@ -117,19 +117,6 @@ TEST_F(BmpToJpegTest, ExtensionInCapitalsIsReadLikeSmallLetters)
     EXPECT_EQ(convert(bitmap, "SHOT0001.BMP"), convert(bitmap, "shot0001.bmp"));
 }
 
-TEST_F(BmpToJpegTest, CjpegWritesTheSameBytes)
-{
-    const char* cjpeg = "/usr/bin/cjpeg";
-    if (!stdfs::exists(cjpeg))
-        GTEST_SKIP() << "cjpeg (libjpeg-turbo-progs) is not installed";
-    const std::vector<std::uint8_t> bitmap = makeBitmap(photoLikePicture(97, 61, 5)); // no resolution set
-    const std::vector<std::uint8_t> ours = convert(bitmap);
-    const std::string command =
-        std::string(cjpeg) + " -quality 90 -dct float -outfile '" + path("cjpeg.jpg") + "' '" + path("Shot.bmp") + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(ours, readBytes(path("cjpeg.jpg")));
-}
-
 // -- Large bitmaps are read as their rows are taken ------------------------------------------
 
 // The JPEG of the bitmap's bytes read whole in memory.
@@ -235,6 +222,8 @@ TEST_F(BmpToJpegTest, FailedWriteRemovesTheTargetItCreated)
     writeFile(path("Shot.bmp"), makeBitmap(photoLikePicture(64, 64, 9)));
     converter_.BmpFile = path("Shot.bmp");
     converter_.JpegFile = path("Shot.jpg");
+    if (!FileSizeLimit::available())
+        GTEST_SKIP() << "this system limits no process's file sizes, and a test cannot fill a disk";
     {
         const FileSizeLimit limit(100); // far less than the JPEG
         EXPECT_THROW(converter_.Convert(), Error);

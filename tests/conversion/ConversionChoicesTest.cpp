@@ -8,6 +8,7 @@
 #include "conversion/PngReader.h"
 #include "conversion/RunSteps.h"
 #include "installation/ConversionChoices.h"
+#include "DesktopTrash.h"
 #include "PngFactory.h"
 
 #include <gtest/gtest.h>
@@ -83,26 +84,6 @@ Picture bitmapPixels(const std::vector<std::uint8_t>& bitmap)
 
 class Choices : public RunFixture, public ::testing::WithParamInterface<std::tuple<ChoiceCase, bool>> {
 protected:
-    // The desktop's trash goes into the temporary folder: a home of its own, on the same file system.
-    void SetUp() override
-    {
-        makeFolder(root / "home");
-        makeFolder(root / "home/.local");
-        for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
-            if (const char* value = std::getenv(name))
-                saved_.emplace_back(name, value);
-            setEnvironment(name,
-                           name == std::string("HOME") ? (root / "home").c_str() : (root / "home/.local").c_str());
-        }
-    }
-    void TearDown() override
-    {
-        unsetEnvironment("HOME");
-        unsetEnvironment("XDG_DATA_HOME");
-        for (const auto& [name, value] : saved_)
-            setEnvironment(name.c_str(), value.c_str());
-    }
-
     RunReport runAsAsked(bool overlapped)
     {
         if (!overlapped)
@@ -111,7 +92,8 @@ protected:
         return ConvertScreenShots(host, workers);
     }
 
-    std::vector<std::pair<std::string, std::string>> saved_;
+    // The desktop's trash: on Linux a home of its own in the temporary folder, on the same file system.
+    DesktopTrash trash{root.path()};
 };
 
 TEST_P(Choices, GiveTheFilesNamesAndBytesAsked)
@@ -139,11 +121,10 @@ TEST_P(Choices, GiveTheFilesNamesAndBytesAsked)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names(shots()), expected);
 
-    const std::string trashed = root / "home/.local/Trash/files/Shot00001.bmp";
-    EXPECT_EQ(entryExists(trashed), c.source == Source::Trashed);
-    EXPECT_EQ(entryExists(root / "home/.local/Trash/info/Shot00001.bmp.trashinfo"), c.source == Source::Trashed);
-    if (c.source == Source::Trashed) {
-        EXPECT_EQ(readBytes(trashed), bitmap);
+    const auto trashed = trash.bytesTrashedFrom(shots() + "Shot00001.bmp");
+    EXPECT_EQ(trashed.has_value(), c.source == Source::Trashed);
+    if (trashed) {
+        EXPECT_EQ(*trashed, bitmap);
     }
 
     const std::string result = shots() + c.result;

@@ -12,7 +12,7 @@ TEST_F(RunFixture, NoScreenshotsStillGiveTheFoldersTheirSeparator)
     host.destination = "";
     run();
     EXPECT_EQ(host.gameFolder, root / "UT2004/");
-    EXPECT_EQ(host.destination, "/");
+    EXPECT_EQ(host.destination, test::nativePath("/"));
     EXPECT_TRUE(host.progress.empty());
     EXPECT_EQ(host.statuses, Names{"Converted 0 of 0 files."});
 }
@@ -45,7 +45,7 @@ TEST_F(RunFixture, MissingDestinationFolderFailsEveryFileAndKeepsEveryBitmap)
         EXPECT_EQ(report.failures[1].path, shots() + "Shot00002.bmp");
         EXPECT_NE(report.failures[1].reason.find(root / "Missing/Shot00002"), std::string::npos)
             << report.failures[1].reason;
-        EXPECT_NE(report.failures[1].reason.find("No such file or directory"), std::string::npos)
+        EXPECT_NE(report.failures[1].reason.find(test::failureText(test::Failure::MissingFolder)), std::string::npos)
             << report.failures[1].reason;
     }
 }
@@ -110,6 +110,8 @@ TEST_F(RunFixture, WriteThatFailsHalfWayLeavesTheBitmapAndNoPartialJpeg)
     test::writeFile(shots() + "Shot00001.bmp", test::makeBitmap(test::photoLikePicture(256, 256, 7)));
     const std::string bitmap = test::readFile(shots() + "Shot00001.bmp");
     host.mode = 1;
+    if (!test::FileSizeLimit::available())
+        GTEST_SKIP() << "this system limits no process's file sizes, and a test cannot fill a disk";
     {
         test::FileSizeLimit limit(2048); // far below the JPEG of a noisy 256 x 256 picture
         run();

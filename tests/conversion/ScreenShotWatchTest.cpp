@@ -318,12 +318,7 @@ TEST_F(HugeShot, IsCompleteOnceItHoldsThePixelsItsHeaderPromises)
 // huge bitmap costs no memory.
 TEST_F(HugeShot, IsCheckedForCompletenessWithoutBeingRead)
 {
-    std::uint64_t rise = 0;
-    try {
-        rise = test::peakMemoryRiseOf([&] { ScreenShotFileComplete(path); });
-    } catch (const std::exception& error) {
-        GTEST_SKIP() << error.what();
-    }
+    const std::uint64_t rise = test::peakMemoryRiseOf([&] { ScreenShotFileComplete(path); });
     EXPECT_LT(rise, std::uint64_t{16} << 20);
 }
 

@@ -129,7 +129,7 @@ TEST_F(SharedTargets, ABitmapReplacedAfterItWasReadIsNotDeleted)
     ScreenShotOutcome outcome = named(source);
     guarded(outcome, source, [&] { convertInto(converter, source, outcome); });
     // The bitmap read went (another run converted it), and a new one took its name.
-    std::filesystem::remove(source);
+    removeOpenFile(source);
     shotOf(source, kGreen);
 
     deleteWhenDone(source, outcome);

@@ -150,7 +150,9 @@ TEST_F(Index, KeepsCurrentWithWhatTheRunTakesAndFrees)
     removeFile("Shot.jpg");
     EXPECT_EQ(names.freeName(root / "Shot.jpg"), root / "Shot.jpg");
 
-    // One spelling removed, the other stays.
+    // One spelling removed, the other stays (where two spellings can name two files).
+    if (!namesDifferingInCaseAreDistinct())
+        return;
     writeFile(root / "Pic.jpg", "earlier");
     writeFile(root / "PIC.JPG", "earlier");
     TakenNames fresh;
@@ -217,6 +219,11 @@ TEST_F(Index, SeesAnotherSpellingMadeAfterItsReadOnceARunStartedMeanwhileHasEnde
 {
     EXPECT_FALSE(names.taken(root / "Pic.jpg"));
     writeFile(root / "PIC.JPG", "someone else's");
+    if (!namesDifferingInCaseAreDistinct()) {
+        // One file of every spelling: the name is taken on the disk, and that is seen at once.
+        EXPECT_TRUE(names.taken(root / "Pic.jpg"));
+        return;
+    }
     EXPECT_FALSE(names.taken(root / "Pic.jpg")) << "in another spelling: seen only by a read";
     {
         TakenNames nested; // a run started from this one's events
@@ -335,6 +342,8 @@ TEST_F(FreedNames, AMoveTakesTheNameOfABitmapDeletedJustBefore)
 
 TEST_F(FreedNames, AJpegTakesTheNameThatARenameAfterTheTimeFreedJustBefore)
 {
+    if (!namesDifferingInCaseAreDistinct())
+        GTEST_SKIP() << "the two spellings of the screenshot's name are one file here";
     screenshot(shots() + "Shot00001.bmp");
     screenshot(shots() + "SHOT00001.BMP", test::localTime(2026, 12, 14, 13, 50, 0));
     const std::string stamp = FileTimestampName(shots() + "Shot00001.bmp");

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -387,20 +388,45 @@ TEST(WindowsSharing, OpenFilesCanStillBeRenamedDeletedAndRead)
     EXPECT_EQ(part, bytesOf("source"));
 }
 
-// As on Linux, a name the program removes is free again at once, also while the file is held open.
+// As on Linux, a name the program or another one removes is free again at once, also while the
+// published file is held: the hold keeps it no longer open (Wine, and Windows without POSIX
+// deletion, keep the name of an open file until its last handle is closed).
 TEST(WindowsSharing, ARemovedFileLeavesItsNameAtOnceThoughItIsHeld)
 {
-    if (underWine())
-        GTEST_SKIP() << "Wine removes an open file's name only when its last handle is closed "
-                        "(it has no POSIX semantics for deletion)";
     TempFolder root;
     NewFile jpeg(root / "Shot00001.jpg");
     ASSERT_TRUE(jpeg.publish(root / "Shot00001.jpg"));
     const auto held = jpeg.hold();
+    EXPECT_TRUE(held->isAt(root / "Shot00001.jpg"));
     EXPECT_TRUE(removeOwnFile(root / "Shot00001.jpg"));
     EXPECT_FALSE(test::entryExists(root / "Shot00001.jpg"));
     test::writeFile(root / "Shot00001.jpg", "a new file of the name");
     EXPECT_FALSE(held->isAt(root / "Shot00001.jpg"));
+
+    // Another program's plain deletion, and the file it writes under the name outlives the hold.
+    auto other = std::make_unique<NewFile>(root / "Shot00002.jpg");
+    ASSERT_TRUE(other->publish(root / "Shot00002.jpg"));
+    auto otherHeld = other->hold();
+    EXPECT_TRUE(std::filesystem::remove(root / "Shot00002.jpg"));
+    EXPECT_FALSE(test::entryExists(root / "Shot00002.jpg"));
+    test::writeFile(root / "Shot00002.jpg", "another program's file");
+    EXPECT_FALSE(otherHeld->isAt(root / "Shot00002.jpg"));
+    otherHeld.reset();
+    other.reset();
+    EXPECT_EQ(test::readFile(root / "Shot00002.jpg"), "another program's file");
+}
+
+// A file rewritten in place keeps its identity, but is another picture: a hold shows it no more.
+TEST(WindowsSharing, AHeldFileRewrittenInPlaceIsNoLongerShown)
+{
+    TempFolder root;
+    const std::string path = root.write("Shot00001.bmp", "BM first");
+    const InputFile reading(path);
+    const auto held = reading.hold();
+    EXPECT_TRUE(held->isAt(path));
+    test::writeFile(path, "BM second, longer");
+    EXPECT_EQ(identityOf(path), held->identity());
+    EXPECT_FALSE(held->isAt(path));
 }
 
 } // namespace

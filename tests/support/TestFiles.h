@@ -79,11 +79,18 @@ bool runningAsRoot();
 // otherwise (and on Windows) right here. What body needs must be reachable by that user.
 bool asUnprivilegedUser(const std::function<bool()>& body);
 
-// How far the resident memory of a child process (fork) rose above where it stood while body ran
-// in it, in bytes: what body really allocated and touched, whatever the rest of the suite did
-// before. body's side effects on memory stay in the child. POSIX only: Windows has no fork, and a
-// process's peak cannot be reset there; it throws.
+// How far the resident memory of a child process rose above where it stood while body ran in it,
+// in bytes: what body really allocated and touched, whatever the rest of the suite did before.
+// body's side effects on memory stay in the child. POSIX: a fork. Windows: the test binary run
+// again up to the call (GoogleTest's death tests), and its peak working set; only from the body
+// of a test, and at most the rise (a new process's peak before body counts with it).
 std::uint64_t peakMemoryRiseOf(const std::function<void()>& body);
+
+// Removes a file that this process may still hold open, its name free at once: as another program
+// that takes the file away leaves it. POSIX unlinks it. Windows keeps the name of a deleted file
+// until its last handle closes (always under Wine; on NTFS without its POSIX deletion), and a file
+// written under the name meanwhile goes with it: there the file is moved out of its folder first.
+void removeOpenFile(const std::string& path);
 
 // Seconds since the epoch of a local date and time (mktime, daylight saving as the zone says).
 std::time_t localTime(int year, int month, int day, int hour, int minute, int second);

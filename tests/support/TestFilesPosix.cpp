@@ -191,6 +191,12 @@ std::uint64_t peakMemoryRiseOf(const std::function<void()>& body)
     return rise;
 }
 
+void removeOpenFile(const std::string& path)
+{
+    if (::unlink(path.c_str()) != 0)
+        fail("unlink " + path);
+}
+
 std::time_t localTime(int year, int month, int day, int hour, int minute, int second)
 {
     std::tm local{};

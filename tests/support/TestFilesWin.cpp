@@ -18,6 +18,10 @@
 #endif
 #include <windows.h>
 
+#include <psapi.h>
+
+#include <gtest/gtest.h>
+
 namespace pelmorra::test {
 
 namespace {
@@ -303,9 +307,76 @@ bool asUnprivilegedUser(const std::function<bool()>& body)
     return body();
 }
 
-std::uint64_t peakMemoryRiseOf(const std::function<void()>&)
+namespace {
+// The variable that names the file where the child process writes the rise it measured.
+constexpr const char* kPeakMemoryFile = "PELMORRA_PEAK_MEMORY_FILE";
+
+// Runs body in this process (the child) and writes how far its working set rose above where it
+// stood, then ends the process. Windows cannot reset a process's peak: the peak after body less
+// the working set before is never below the real rise, and a new process has made no earlier peak
+// worth speaking of.
+[[noreturn]] void measureAndExit(const std::function<void()>& body, const std::string& file)
 {
-    throw std::runtime_error("peakMemoryRiseOf: Windows cannot measure the peak memory of one call");
+    PROCESS_MEMORY_COUNTERS before{};
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &before, sizeof before);
+    try {
+        body();
+    } catch (...) {
+    }
+    PROCESS_MEMORY_COUNTERS after{};
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &after, sizeof after);
+    const std::uint64_t rise =
+        after.PeakWorkingSetSize > before.WorkingSetSize ? after.PeakWorkingSetSize - before.WorkingSetSize : 0;
+    writeFile(file, std::to_string(rise));
+    ::ExitProcess(0);
+}
+} // namespace
+
+// GoogleTest's death-test machinery runs the test binary again for the test that called, up to
+// this call, and lets it run the statement there: the child of a fork, the Windows way. The parent
+// names the file for the answer in a variable the child inherits (and so finds it named).
+std::uint64_t peakMemoryRiseOf(const std::function<void()>& body)
+{
+    char given[MAX_PATH + 1] = {};
+    const DWORD length = ::GetEnvironmentVariableA(kPeakMemoryFile, given, sizeof given);
+    const bool child = length > 0 && length < sizeof given;
+    std::string file = given;
+    if (!child) {
+        static std::atomic<unsigned> counter{0};
+        wchar_t temp[MAX_PATH + 1];
+        const DWORD size = ::GetTempPathW(MAX_PATH + 1, temp);
+        if (size == 0 || size > MAX_PATH)
+            fail("GetTempPathW");
+        file = narrow(std::wstring_view(temp, size)) + "pelmorra-peak-" + std::to_string(::GetCurrentProcessId()) +
+               "-" + std::to_string(++counter) + ".txt";
+        ::SetEnvironmentVariableA(kPeakMemoryFile, file.c_str());
+    }
+    EXPECT_EXIT(measureAndExit(body, file), ::testing::ExitedWithCode(0), "");
+    if (child)
+        return 0; // an earlier call of the test, which the child passes by
+    ::SetEnvironmentVariableA(kPeakMemoryFile, nullptr);
+    if (!entryExists(file))
+        throw std::runtime_error("peakMemoryRiseOf: the child said nothing");
+    const std::string said = readFile(file);
+    ::DeleteFileW(longPath(file).c_str());
+    return std::stoull(said);
+}
+
+void removeOpenFile(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    // Out of its folder first, onto the same volume (the folder of temporary files, where the
+    // tests' files are); the deletion then frees no name anybody looks at.
+    wchar_t temp[MAX_PATH + 1];
+    const DWORD size = ::GetTempPathW(MAX_PATH + 1, temp);
+    const std::string aside = narrow(std::wstring_view(temp, size)) + "pelmorra-removed-" +
+                              std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++counter);
+    const std::wstring from = longPath(path);
+    const std::wstring to = longPath(aside);
+    if (size == 0 || size > MAX_PATH || !::MoveFileExW(from.c_str(), to.c_str(), 0))
+        fail("MoveFileExW " + path);
+    if (!::DeleteFileW(to.c_str()))
+        fail("DeleteFileW " + aside);
 }
 
 std::time_t localTime(int year, int month, int day, int hour, int minute, int second)
