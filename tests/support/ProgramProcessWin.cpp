@@ -67,6 +67,7 @@ void prepareStopRequests(QProcess& process)
         const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
         const HANDLE errors = ::GetStdHandle(STD_ERROR_HANDLE);
         const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+        ::FreeConsole(); // a test started from a POSIX shell under Wine has only a stand-in
         if (::AllocConsole()) {
             ::SetStdHandle(STD_OUTPUT_HANDLE, output);
             ::SetStdHandle(STD_ERROR_HANDLE, errors);
