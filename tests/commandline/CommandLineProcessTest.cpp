@@ -338,8 +338,7 @@ TEST_P(WindowStarts, OpenTheWindowOrSayWhatWorksInstead)
         std::vector<std::string> titles;
         for (int wait = 0; wait < kProcessTimeoutMs / 100 && titles.empty() && !process.waitForFinished(100); ++wait)
             titles = windowTitlesOf(process.processId());
-        for (const std::string& t : titles)
-            ASSERT_EQ(process.state(), QProcess::Running) << errorTextOf(process);
+        ASSERT_EQ(process.state(), QProcess::Running) << errorTextOf(process);
         EXPECT_EQ(titles, Names{"Pelmorra"});
         process.terminate(); // the windows' close message, as their close button sends it
         ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
