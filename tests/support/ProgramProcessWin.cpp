@@ -82,9 +82,9 @@ void prepareStopRequests(QProcess& process)
 
 void requestStop(QProcess& process)
 {
-    // A new process group's id is its first process's id. Ctrl+C, not Ctrl+Break: Wine delivers no
-    // Ctrl+Break to a handler (GenerateConsoleCtrlEvent refuses it there); a group of its own
-    // starts with Ctrl+C off, which the program turns back on.
+    // A new process group's id is its first process's id. Ctrl+C, not Ctrl+Break: Wine passes only
+    // Ctrl+C on to a handler (the platform's Ctrl+Break case skips under Wine for that); a group of
+    // its own starts with Ctrl+C off, which the program turns back on.
     if (!::GenerateConsoleCtrlEvent(CTRL_C_EVENT, static_cast<DWORD>(process.processId())))
         throw std::runtime_error("Cannot send Ctrl+C: Windows error " + std::to_string(::GetLastError()));
 }
