@@ -315,7 +315,7 @@ int RunCommandLine(int argc, char* argv[])
     std::vector<std::string> arguments(argv + 1, argv + argc);
     QCoreApplication app(argc, argv);
     const std::string executablePath = RunningExecutablePath(argc > 0 ? argv[0] : "");
-    const std::string programName = paths::namePart(executablePath);
+    const std::string programName = CommandName(executablePath);
 
     const CommandLineOptions options = ParseCommandLine(arguments, homeFolder());
     try {

@@ -95,7 +95,7 @@ std::string readFolder(std::string_view option, const Reading& reading, const st
 {
     if (value.empty())
         return std::string(option) + " needs a folder";
-    target = paths::withHomeExpanded(value, reading.home);
+    target = paths::withNativeSeparators(paths::withHomeExpanded(value, reading.home));
     return {};
 }
 
@@ -257,8 +257,8 @@ std::string readPath(const std::string& argument, Reading& reading)
         return "an empty file or folder name was given";
     if (!reading.convert)
         return strayArgumentText(argument);
-    reading.options.paths.push_back(argument.starts_with("~/") ? paths::withHomeExpanded(argument, reading.home)
-                                                               : argument);
+    reading.options.paths.push_back(paths::withNativeSeparators(
+        argument.starts_with("~/") ? paths::withHomeExpanded(argument, reading.home) : argument));
     return {};
 }
 

@@ -16,4 +16,8 @@ std::string RunningExecutableFile();
 // On Windows, where a program is not started through links, it is always `running`.
 std::string StartedExecutablePath(const std::string& startedAs, const std::string& running);
 
+// The name a command line starts the program by, for the texts that show how to call it: the
+// executable's file name; on Windows without its ".exe", which the command prompt adds itself.
+std::string CommandName(const std::string& executablePath);
+
 } // namespace pelmorra

@@ -1,5 +1,7 @@
 #include "platform/ExecutablePath.h"
 
+#include "platform/Paths.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -62,6 +64,11 @@ std::string StartedExecutablePath(const std::string& startedAs, const std::strin
             return running;
         folders.remove_prefix(end + 1);
     }
+}
+
+std::string CommandName(const std::string& executablePath)
+{
+    return paths::namePart(executablePath);
 }
 
 } // namespace pelmorra

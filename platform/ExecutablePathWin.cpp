@@ -1,6 +1,7 @@
 // The running program's path on Windows, from the module table of the process.
 #include "platform/ExecutablePath.h"
 
+#include "platform/Paths.h"
 #include "platform/WideText.h"
 
 #include <windows.h>
@@ -35,6 +36,15 @@ std::string RunningExecutableFile()
 std::string StartedExecutablePath(const std::string&, const std::string& running)
 {
     return running;
+}
+
+std::string CommandName(const std::string& executablePath)
+{
+    std::string name = paths::namePart(executablePath);
+    if (name.size() > 4 && ::CompareStringOrdinal(wide::fromUtf8(name.substr(name.size() - 4)).c_str(), -1, L".exe", -1,
+                                                  TRUE) == CSTR_EQUAL)
+        name.resize(name.size() - 4);
+    return name;
 }
 
 } // namespace pelmorra

@@ -148,6 +148,16 @@ std::string withHomeExpanded(std::string_view path, std::string_view home)
     return std::string(home) + std::string(path.substr(1));
 }
 
+std::string withNativeSeparators(std::string_view path)
+{
+    std::string result(path);
+    for (char& c : result) {
+        if (isSeparator(c))
+            c = kSeparator;
+    }
+    return result;
+}
+
 std::string cleanPath(std::string_view path)
 {
     if (path.empty())

@@ -47,6 +47,9 @@ std::string join(std::initializer_list<std::string_view> parts);
 // ("~/shots" -> "/home/player/shots"); "~name/...", any other text, and every text when home is
 // empty stay as they are.
 std::string withHomeExpanded(std::string_view path, std::string_view home);
+// The path with every separator the native one ("C:/games/UT2004" -> "C:\\games\\UT2004" on
+// Windows); on POSIX it stays as it is.
+std::string withNativeSeparators(std::string_view path);
 // The path without "." and empty components, each ".." taken back together with the name before
 // it, read as text ("/usr/bin/../share" -> "/usr/share"); ".." above the root stays at the root,
 // above a relative start it is kept. The root stays ("C:\", "\\server\share\" on Windows) and

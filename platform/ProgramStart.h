@@ -10,10 +10,11 @@ namespace pelmorra {
 // the wide command line instead.
 std::vector<std::string> ProgramArguments(int argc, char* argv[]);
 
-// Lets the command line of a window program write to the console it was started from. Windows
-// gives a window program no console: output goes nowhere unless the program attaches to the
-// console of the command prompt that started it (and writes UTF-8 to it). Where the standard
-// handles lead somewhere already (a pipe, a file, a terminal), nothing changes.
+// Lets the command line of a window program write to the console it was started from and be
+// stopped from there. Windows gives a window program no console: output goes nowhere, and the
+// console's Ctrl+C does not reach it, unless the program attaches to the console of the command
+// prompt that started it (and writes UTF-8 to it). A standard handle that leads somewhere already
+// (a pipe, a file, a terminal) keeps its way.
 void UseStartingConsole();
 
 } // namespace pelmorra

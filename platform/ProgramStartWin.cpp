@@ -46,16 +46,24 @@ void UseStartingConsole()
 {
     const bool output = leadsSomewhere(STD_OUTPUT_HANDLE);
     const bool errors = leadsSomewhere(STD_ERROR_HANDLE);
-    if (output && errors)
-        return;
+    const HANDLE outputHandle = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE errorHandle = GetStdHandle(STD_ERROR_HANDLE);
+    // Attached also when both streams are redirected: the console's Ctrl+C, Ctrl+Break and close
+    // reach only the programs attached to it, and they are how its user stops a run.
     if (!AttachConsole(ATTACH_PARENT_PROCESS))
-        return; // started from Explorer: no console to write to
-    if (!output)
+        return; // started from Explorer: no console to write to or to be stopped from
+    // The streams that lead somewhere keep their way.
+    if (output)
+        SetStdHandle(STD_OUTPUT_HANDLE, outputHandle);
+    else
         std::freopen("CONOUT$", "w", stdout);
-    if (!errors)
+    if (errors)
+        SetStdHandle(STD_ERROR_HANDLE, errorHandle);
+    else
         std::freopen("CONOUT$", "w", stderr);
     // The program's texts are UTF-8.
-    SetConsoleOutputCP(CP_UTF8);
+    if (!output || !errors)
+        SetConsoleOutputCP(CP_UTF8);
 }
 
 } // namespace pelmorra

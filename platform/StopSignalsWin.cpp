@@ -56,6 +56,9 @@ StopSignals::StopSignals()
     ::ResetEvent(releasedEvent);
     // Handlers added later run first: ours comes before the system's default, which ends the program.
     ::SetConsoleCtrlHandler(onConsoleControl, TRUE);
+    // Started in a process group of its own, the program has Ctrl+C turned off; a stop request
+    // from its console is welcome.
+    ::SetConsoleCtrlHandler(nullptr, FALSE);
 }
 
 StopSignals::~StopSignals()

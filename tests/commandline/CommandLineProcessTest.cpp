@@ -2,6 +2,8 @@
 // process, with no display at all (no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM).
 #include "BitmapFactory.h"
 #include "DecodedJpeg.h"
+#include "FolderWatchSystem.h"
+#include "ProgramProcess.h"
 #include "TestFiles.h"
 
 #include <QProcess>
@@ -31,16 +33,18 @@ protected:
         makeFolder(root / "home");
         makeFolder(root / "game");
         makeFolder(root / "game/ScreenShots");
-        std::filesystem::copy_file(PELMORRA_EXECUTABLE, root / "app/Pelmorra");
-        std::filesystem::permissions(root / "app/Pelmorra", std::filesystem::perms::owner_all);
+        const std::string program = root / "app/" + std::filesystem::path(PELMORRA_EXECUTABLE).filename().string();
+        std::filesystem::copy_file(PELMORRA_EXECUTABLE, program);
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME"})
             environment.remove(QString::fromLatin1(name));
         environment.insert(QStringLiteral("WINEPREFIX"), QString::fromStdString(root / "prefix"));
-        environment.insert(QStringLiteral("HOME"), QString::fromStdString(root / "home"));
+        environment.insert(QString::fromLatin1(homeFolderVariable()), QString::fromStdString(root / "home"));
         process.setProcessEnvironment(environment);
-        process.setProgram(QString::fromStdString(root / "app/Pelmorra"));
+        process.setProgram(QString::fromStdString(program));
+        prepareStopRequests(process);
     }
 
     void TearDown() override
@@ -70,8 +74,9 @@ protected:
         process.setArguments(arguments);
         process.start();
         EXPECT_TRUE(process.waitForFinished(kProcessTimeoutMs));
-        out = process.readAllStandardOutput().toStdString();
-        err = process.readAllStandardError().toStdString();
+        rawOut = process.readAllStandardOutput().toStdString();
+        out = textOf(rawOut);
+        err = errorTextOf(process);
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err;
         return process.exitCode();
     }
@@ -82,10 +87,40 @@ protected:
         while (out.find(text) == std::string::npos) {
             if (!process.waitForReadyRead(kProcessTimeoutMs))
                 return false;
-            out += process.readAllStandardOutput().toStdString();
+            readOutput();
         }
         return true;
     }
+
+    // Adds what the program wrote since to out.
+    void readOutput()
+    {
+        rawOut += process.readAllStandardOutput().toStdString();
+        out = textOf(rawOut);
+    }
+
+    // The program's text with the system's line ends made "\n". Any other line break is spelt out
+    // with a backslash, so that a wrong line end fails the comparison; a "\r" at the very end may
+    // be the first half of a line end still on its way and waits.
+    static std::string textOf(const std::string& raw)
+    {
+        const std::string_view lineEnd = outputLineEnd();
+        std::string text;
+        for (std::size_t at = 0; at < raw.size();) {
+            if (raw.compare(at, lineEnd.size(), lineEnd) == 0) {
+                text += '\n';
+                at += lineEnd.size();
+                continue;
+            }
+            if (raw[at] == '\r' && at + 1 == raw.size() && lineEnd.size() > 1)
+                break;
+            text += raw[at] == '\r' ? "\\r" : raw[at] == '\n' ? "\\n" : std::string(1, raw[at]);
+            ++at;
+        }
+        return text;
+    }
+
+    static std::string errorTextOf(QProcess& program) { return textOf(program.readAllStandardError().toStdString()); }
 
     Names lines() const
     {
@@ -94,6 +129,18 @@ protected:
         for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
             result.push_back(out.substr(start, end - start));
         return result;
+    }
+
+    // The first and the last line printed; empty when there is none.
+    std::string firstLine() const
+    {
+        const Names all = lines();
+        return all.empty() ? std::string() : all.front();
+    }
+    std::string lastLine() const
+    {
+        const Names all = lines();
+        return all.empty() ? std::string() : all.back();
     }
 
     static Names names(const std::string& folder)
@@ -105,6 +152,7 @@ protected:
 
     TempFolder root;
     QProcess process;
+    std::string rawOut; // as written, before the line ends are made "\n"
     std::string out;
     std::string err;
 };
@@ -143,7 +191,7 @@ TEST_F(CommandLine, OverridesApplyToThisRunAndAreNeverWrittenBack)
         << err;
 
     EXPECT_EQ(names(root / "drop"), Names{"12-14-2026_134502.bmp"});
-    EXPECT_EQ(lines().back(), "Converted 1 of 1 files.");
+    EXPECT_EQ(lastLine(), "Converted 1 of 1 files.");
     EXPECT_EQ(readFile(root / "app/Pelmorra.INI"), stored);
     EXPECT_FALSE(entryExists(root / "unused")) << "no question, so no folder created";
 }
@@ -166,7 +214,7 @@ TEST_F(CommandLine, GivenFilesAndFoldersAreConvertedWithTheChoicesAsked)
         0)
         << err;
 
-    EXPECT_EQ(lines().back(), "Converted 3 of 3 files.");
+    EXPECT_EQ(lastLine(), "Converted 3 of 3 files.");
     const Names inMine = names(mine);
     EXPECT_EQ(inMine.size(), 5u) << out;
     EXPECT_TRUE(entryExists(mine + "2026-12-14_13-45-03.png")) << out;
@@ -184,7 +232,7 @@ TEST_F(CommandLine, AFailedFileGivesExitStatusOneAndSaysWhy)
 
     EXPECT_EQ(run({QStringLiteral("--convert")}), 1);
 
-    EXPECT_EQ(lines().back(), "Converted 1 of 2 files. 1 failed.");
+    EXPECT_EQ(lastLine(), "Converted 1 of 2 files. 1 failed.");
     EXPECT_EQ(err.rfind("Failed " + shots() + "Shot00002.bmp: ", 0), 0u) << "failures go to the error output: " << err;
     EXPECT_EQ(out.find("Failed"), std::string::npos) << out;
     EXPECT_EQ(names(shots()), (Names{"Shot00001.jpg", "Shot00002.bmp"}));
@@ -214,8 +262,8 @@ TEST_F(CommandLine, AScreenshotFolderThatDoesNotExistIsSaidSo)
     // The screenshot folder given as the game folder: an easy mistake.
     EXPECT_EQ(run({QStringLiteral("--convert"), QStringLiteral("--game-dir"), QString::fromStdString(shots())}), 0);
     EXPECT_EQ(lines(), Names{"Converted 0 of 0 files."});
-    EXPECT_EQ(err.rfind("The screenshot folder " + shots() +
-                            "ScreenShots/ does not exist: check the game folder and "
+    EXPECT_EQ(err.rfind("The screenshot folder " + shots() + nativePath("ScreenShots/") +
+                            " does not exist: check the game folder and "
                             "the edition (",
                         0),
               0u)
@@ -225,7 +273,7 @@ TEST_F(CommandLine, AScreenshotFolderThatDoesNotExistIsSaidSo)
 struct BadStart {
     const char* name;
     QStringList arguments;
-    const char* said;
+    std::string said;
 };
 
 class RefusedStarts : public CommandLine, public ::testing::WithParamInterface<BadStart> {};
@@ -249,11 +297,11 @@ INSTANTIATE_TEST_SUITE_P(
             "BadEdition", {QStringLiteral("--convert"), QStringLiteral("--edition"), QStringLiteral("7")}, "Usage:"},
         BadStart{"MissingGameFolder",
                  {QStringLiteral("--convert"), QStringLiteral("--game-dir"), QStringLiteral("/no/such/game")},
-                 "Game folder not found: /no/such/game/"},
+                 "Game folder not found: " + nativePath("/no/such/game/")},
         BadStart{"WatchedGameFolderMissing",
                  {QStringLiteral("--convert"), QStringLiteral("--watch"), QStringLiteral("--game-dir"),
                   QStringLiteral("/no/such/game")},
-                 "Game folder not found: /no/such/game/"},
+                 "Game folder not found: " + nativePath("/no/such/game/")},
         BadStart{"UnknownEditionName",
                  {QStringLiteral("--convert"), QStringLiteral("--edition"), QStringLiteral("ut3")},
                  "Pelmorra: --edition takes ut2004, ut2003"},
@@ -277,10 +325,29 @@ struct WindowStart {
 
 class WindowStarts : public CommandLine, public ::testing::WithParamInterface<WindowStart> {};
 
-// Without arguments, or with only Qt's own options of a window, the program is the window, which
-// needs a display.
-TEST_P(WindowStarts, WithoutADisplaySayWhatWorksInstead)
+// Without arguments, or with only Qt's own options of a window, the program is the window. Where a
+// window needs a display (POSIX), none is named here, and the player is told what works instead.
+TEST_P(WindowStarts, OpenTheWindowOrSayWhatWorksInstead)
 {
+    if (!windowsNeedADisplay()) {
+        // Windows always has a desktop: the window opens, says nothing on the console, and closing
+        // it ends the program cleanly.
+        settings("");
+        process.setArguments(GetParam().arguments);
+        process.start();
+        std::vector<std::string> titles;
+        for (int wait = 0; wait < kProcessTimeoutMs / 100 && titles.empty() && !process.waitForFinished(100); ++wait)
+            titles = windowTitlesOf(process.processId());
+        ASSERT_EQ(process.state(), QProcess::Running) << errorTextOf(process);
+        EXPECT_EQ(titles, Names{"Pelmorra"});
+        process.terminate(); // the windows' close message, as their close button sends it
+        ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_EQ(process.readAllStandardOutput().toStdString(), "");
+        EXPECT_EQ(errorTextOf(process), "");
+        return;
+    }
     EXPECT_EQ(run(GetParam().arguments), 2);
     EXPECT_EQ(out, "");
     EXPECT_EQ(err,
@@ -311,7 +378,7 @@ TEST_F(CommandLine, NamesTildeAndQtOptionsOfTheWindow)
         << err;
 
     EXPECT_EQ(names(root / "home/drop"), Names{"Shot00001.bmp"});
-    EXPECT_EQ(lines().back(), "Converted 1 of 1 files.");
+    EXPECT_EQ(lastLine(), "Converted 1 of 1 files.");
     EXPECT_EQ(err, "Pelmorra: -platform offscreen is an option of the window; it has no effect on a conversion and "
                    "is ignored\n");
 }
@@ -327,7 +394,7 @@ TEST_F(CommandLine, WithoutAStoredGameFolderItTakesTheFirstOneFound)
     EXPECT_EQ(run({QStringLiteral("--convert")}), 0) << err;
 
     EXPECT_EQ(err, "No game folder in the settings: using " + root / "home/.ut2004/" + ", the first one found.\n");
-    EXPECT_EQ(lines().back(), "Converted 1 of 1 files.");
+    EXPECT_EQ(lastLine(), "Converted 1 of 1 files.");
     EXPECT_EQ(names(root / "home/.ut2004/ScreenShots"), Names{"Shot00001.jpg"});
     EXPECT_FALSE(entryExists(root / "app/Pelmorra.INI"));
 }
@@ -354,12 +421,12 @@ TEST_F(CommandLine, WatchConvertsNewShotsUntilTerminatedAndEndsCleanly)
     std::filesystem::rename(root / "Shot00002.bmp", shots() + "Shot00002.bmp");
     ASSERT_TRUE(outputShows("Converted " + shots() + "Shot00002.bmp -> " + shots() + "Shot00002.jpg\n")) << out;
 
-    process.terminate(); // SIGTERM
+    requestStop(process);
     ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
-    out += process.readAllStandardOutput().toStdString();
+    readOutput();
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(lines().back(), "Watching " + shots() + ": 1 converted");
+    EXPECT_EQ(lastLine(), "Watching " + shots() + ": 1 converted");
     EXPECT_EQ(names(shots()), (Names{"Shot00001.jpg", "Shot00002.jpg"}));
 }
 
@@ -371,18 +438,20 @@ TEST_F(CommandLine, WatchWaitsForTheScreenshotFolderToAppear)
     process.setArguments({QStringLiteral("--convert"), QStringLiteral("--watch")});
     process.start();
     ASSERT_TRUE(outputShows("Watching " + shots() + " (the game makes it with its first screenshot): 0 converted\n"))
-        << out << process.readAllStandardError().toStdString();
+        << out << errorTextOf(process);
 
     makeFolder(shots());
     writeScreenshot(shots() + "Shot00001.bmp");
     ASSERT_TRUE(outputShows("Converted " + shots() + "Shot00001.bmp -> " + shots() + "Shot00001.jpg\n")) << out;
-    process.terminate();
+    requestStop(process);
     ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
     EXPECT_EQ(process.exitCode(), 0);
 }
 
 TEST_F(CommandLine, WatchEndsWhenTheFolderIsRemoved)
 {
+    if (!deletedFolderReachesItsWatch())
+        GTEST_SKIP() << "this system keeps a watched folder that is deleted until the watch lets it go";
     settings("");
     process.setArguments({QStringLiteral("--convert"), QStringLiteral("--watch")});
     process.start();
@@ -390,7 +459,7 @@ TEST_F(CommandLine, WatchEndsWhenTheFolderIsRemoved)
     std::filesystem::remove_all(root / "game/ScreenShots");
     ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
     EXPECT_EQ(process.exitCode(), 2);
-    EXPECT_NE(process.readAllStandardError().toStdString().find("the folder is gone."), std::string::npos);
+    EXPECT_NE(errorTextOf(process).find("the folder is gone."), std::string::npos);
 }
 
 // -- Several programs at once, and abrupt ends: no screenshot is ever lost ------------------------
@@ -439,8 +508,8 @@ TEST_F(CommandLine, TwoProgramsIntoOneDestinationKeepEveryPicture)
     other.start();
     ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
     ASSERT_TRUE(other.waitForFinished(kProcessTimeoutMs));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << errorTextOf(process);
+    EXPECT_EQ(other.exitCode(), 0) << errorTextOf(other);
 
     std::vector<int> found;
     for (const std::string& name : names(root / "drop"))
@@ -461,6 +530,7 @@ TEST_F(CommandLine, TwoWatchesOnOneFolderConvertEachShotOnce)
     QProcess other;
     other.setProcessEnvironment(process.processEnvironment());
     other.setProgram(process.program());
+    prepareStopRequests(other);
     other.setArguments({QStringLiteral("--convert"), QStringLiteral("--watch")});
     process.setArguments({QStringLiteral("--convert"), QStringLiteral("--watch")});
     process.start();
@@ -485,8 +555,8 @@ TEST_F(CommandLine, TwoWatchesOnOneFolderConvertEachShotOnce)
     };
     for (int wait = 0; wait < 300 && !allConverted(); ++wait)
         process.waitForReadyRead(100);
-    process.terminate();
-    other.terminate();
+    requestStop(process);
+    requestStop(other);
     ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
     ASSERT_TRUE(other.waitForFinished(kProcessTimeoutMs));
 
@@ -494,8 +564,8 @@ TEST_F(CommandLine, TwoWatchesOnOneFolderConvertEachShotOnce)
     EXPECT_EQ(after.size(), std::size_t{kShots});
     for (const std::string& name : after)
         EXPECT_TRUE(name.ends_with(".jpg") && name.find('_') == std::string::npos) << name;
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << errorTextOf(process);
+    EXPECT_EQ(other.exitCode(), 0) << errorTextOf(other);
 }
 
 // Killed at any moment (kill -9, a crash, the power), a run leaves no broken file under a
@@ -541,9 +611,9 @@ TEST_F(CommandLine, AStoppedRunSaysWhatIsLeftAndExitsWithStatusThree)
     process.setArguments({QStringLiteral("--convert")});
     process.start();
     ASSERT_TRUE(outputShows("Converted ")) << out;
-    process.terminate(); // SIGTERM: the file in hand is finished, then the run stops
+    requestStop(process); // the file in hand is finished, then the run stops
     ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
-    err = process.readAllStandardError().toStdString();
+    err = errorTextOf(process);
 
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 3);
@@ -569,12 +639,12 @@ TEST_F(CommandLine, AClosedTerminalEndsAWatchLikeCtrlCAndSaysWhatIsLeft)
 
     sendHangUp(process.processId());
     ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
-    out += process.readAllStandardOutput().toStdString();
+    readOutput();
 
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(lines().back(), "Watching " + shots() +
-                                  ": 0 converted. 1 screenshot is still waiting: Pelmorra --convert converts them.");
+    EXPECT_EQ(lastLine(), "Watching " + shots() +
+                              ": 0 converted. 1 screenshot is still waiting: Pelmorra --convert converts them.");
 }
 
 // A shot the game is still writing when the watch starts is the watch's to convert once it is
@@ -592,12 +662,12 @@ TEST_F(CommandLine, AWatchWaitsForAShotStillBeingWrittenWhenItStarts)
 
     writeFile(shot, bytes); // the game writes the rest and closes the file
     ASSERT_TRUE(outputShows("Converted " + shot + " -> " + shots() + "Shot00001.jpg\n")) << out;
-    process.terminate();
+    requestStop(process);
     ASSERT_TRUE(process.waitForFinished(kProcessTimeoutMs));
-    out += process.readAllStandardOutput().toStdString();
+    readOutput();
 
     EXPECT_EQ(process.exitCode(), 0) << "every file was handled";
-    EXPECT_EQ(lines().back(), "Watching " + shots() + ": 1 converted");
+    EXPECT_EQ(lastLine(), "Watching " + shots() + ": 1 converted");
 }
 
 TEST_F(CommandLine, ABitmapThatCannotBeDeletedIsSaidToBeKept)
@@ -608,9 +678,9 @@ TEST_F(CommandLine, ABitmapThatCannotBeDeletedIsSaidToBeKept)
 
     EXPECT_EQ(run({QStringLiteral("--convert")}), 0) << err;
 
-    EXPECT_EQ(lines().front(), "Converted " + shots() + "Shot00001.bmp -> " + shots() +
-                                   "Shot00001.jpg (the bitmap was kept: Cannot delete \"" + shots() +
-                                   "Shot00001.bmp\": the file is read-only.)");
+    EXPECT_EQ(firstLine(), "Converted " + shots() + "Shot00001.bmp -> " + shots() +
+                               "Shot00001.jpg (the bitmap was kept: Cannot delete \"" + shots() +
+                               "Shot00001.bmp\": the file is read-only.)");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "installation/Editions.h"
 #include "installation/SettingsView.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -49,10 +51,11 @@ TEST(CommandLineOptions, ConvertWithEveryOverride)
                                 "--destination=/shots", "--no-rename"});
     ASSERT_EQ(options.action, Action::Convert);
     EXPECT_TRUE(options.watch);
-    EXPECT_EQ(options.gameFolder, "/games/UT2004");
+    // Folders and files come with the system's separators throughout.
+    EXPECT_EQ(options.gameFolder, nativePath("/games/UT2004"));
     EXPECT_EQ(options.edition, 1);
     EXPECT_EQ(options.option, 2);
-    EXPECT_EQ(options.destination, "/shots");
+    EXPECT_EQ(options.destination, nativePath("/shots"));
     EXPECT_EQ(options.rename, false);
     EXPECT_TRUE(options.notes.empty());
 }
@@ -76,7 +79,7 @@ TEST(CommandLineOptions, ChoicesAndGivenFilesAndFolders)
     EXPECT_EQ(options.format, OutputFormat::WebP);
     EXPECT_EQ(options.quality, 75);
     EXPECT_EQ(options.rename, true);
-    EXPECT_EQ(options.paths, (Args{"/shots/a.bmp", "/more shots", "-odd.bmp"}));
+    EXPECT_EQ(options.paths, (Args{nativePath("/shots/a.bmp"), nativePath("/more shots"), "-odd.bmp"}));
     const auto none = parse({"--convert"});
     EXPECT_FALSE(none.originals || none.stamp || none.format || none.quality);
     EXPECT_TRUE(none.paths.empty());
@@ -194,9 +197,12 @@ TEST_P(HomeFolder, StandsForALeadingTilde)
 {
     const auto options = parse(GetParam().arguments);
     ASSERT_EQ(options.action, Action::Convert) << options.problem;
-    EXPECT_EQ(options.gameFolder.value_or(""), GetParam().gameFolder);
-    EXPECT_EQ(options.destination.value_or(""), GetParam().destination);
-    EXPECT_EQ(options.paths, GetParam().paths);
+    EXPECT_EQ(options.gameFolder.value_or(""), nativePath(GetParam().gameFolder));
+    EXPECT_EQ(options.destination.value_or(""), nativePath(GetParam().destination));
+    Args paths;
+    for (const std::string& path : GetParam().paths)
+        paths.push_back(nativePath(path));
+    EXPECT_EQ(options.paths, paths);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,8 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLineOptions, WithoutAHomeFolderATildeStays)
 {
     const auto options = ParseCommandLine({"--convert", "--game-dir=~/ut", "~/a.bmp"}, "");
-    EXPECT_EQ(options.gameFolder, "~/ut");
-    EXPECT_EQ(options.paths, Args{"~/a.bmp"});
+    EXPECT_EQ(options.gameFolder, nativePath("~/ut"));
+    EXPECT_EQ(options.paths, Args{nativePath("~/a.bmp")});
 }
 
 struct WindowCase {

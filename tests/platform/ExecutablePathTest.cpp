@@ -80,5 +80,12 @@ TEST_F(StartedThroughALink, IgnoresANameThatIsNotThisProgram)
     EXPECT_EQ(StartedExecutablePath("", real), real);
 }
 
+// A POSIX command is called by its whole file name, whatever it ends in.
+TEST(StartedExecutable, IsCalledByItsWholeFileName)
+{
+    EXPECT_EQ(CommandName("/usr/bin/pelmorra"), "pelmorra");
+    EXPECT_EQ(CommandName("/opt/games/Pelmorra.exe"), "Pelmorra.exe");
+}
+
 } // namespace
 } // namespace pelmorra

@@ -36,5 +36,14 @@ TEST(RunningExecutable, IsWhatTheProgramWasStartedAs)
         EXPECT_EQ(StartedExecutablePath(startedAs, running), running) << startedAs;
 }
 
+// The command prompt finds "Pelmorra" as Pelmorra.exe: the usage texts name it without the extension.
+TEST(RunningExecutable, IsCalledByItsNameWithoutTheExeExtension)
+{
+    EXPECT_EQ(CommandName("C:\\Games\\UT2004\\System\\Pelmorra.exe"), "Pelmorra");
+    EXPECT_EQ(CommandName("C:\\Games\\Pelmorra.EXE"), "Pelmorra");
+    EXPECT_EQ(CommandName("C:\\Games\\Pelmorra"), "Pelmorra");
+    EXPECT_EQ(CommandName("C:\\Games\\Pelmorra.exe.old"), "Pelmorra.exe.old");
+}
+
 } // namespace
 } // namespace pelmorra

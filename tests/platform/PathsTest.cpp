@@ -47,6 +47,13 @@ TEST(PathRules, TrailingSeparatorIsAddedOnce)
     EXPECT_EQ(withTrailingSeparator(nativePath("/games/UT2004/")), nativePath("/games/UT2004/"));
 }
 
+// A backslash is a separator on Windows and a character of a name on POSIX: either way it stays.
+TEST(PathRules, NativeSeparatorsKeepANativePathAndEveryBackslash)
+{
+    EXPECT_EQ(withNativeSeparators(nativePath("/games/UT2004/System/")), nativePath("/games/UT2004/System/"));
+    EXPECT_EQ(withNativeSeparators("shots\\Shot00001.bmp"), "shots\\Shot00001.bmp");
+}
+
 TEST(PathRules, JoinUsesTheNativeSeparator)
 {
     EXPECT_EQ(join({"system", "UT2004.exe"}), nativePath("system/UT2004.exe"));

@@ -62,5 +62,12 @@ TEST(WindowsPathParts, TakeEitherSlashAsSeparator)
     EXPECT_EQ(withHomeExpanded("~/shots", "C:\\Users\\player"), "C:\\Users\\player/shots");
 }
 
+TEST(WindowsPathParts, EitherSlashBecomesTheBackslash)
+{
+    EXPECT_EQ(withNativeSeparators("C:/Games\\UT2004/System/"), "C:\\Games\\UT2004\\System\\");
+    EXPECT_EQ(withNativeSeparators("//server/share"), "\\\\server\\share");
+    EXPECT_EQ(withNativeSeparators("Shot00001.bmp"), "Shot00001.bmp");
+}
+
 } // namespace
 } // namespace pelmorra::paths
