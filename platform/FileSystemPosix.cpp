@@ -749,25 +749,38 @@ NewFile::NewFile(std::string_view name) : shownName_(name)
 {
     // Only the folder is resolved: the name itself may not exist yet, and its spelling is publish's.
     const std::string folder = resolve(paths::folderPart(name));
+    int error = 0;
     // A few tries: a name of a crashed process with our number may still lie there.
     for (int attempt = 0; attempt < 100 && handle_ < 0; ++attempt) {
         path_ = folder + temporaryName();
-        handle_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (handle_ < 0 && errno != EEXIST)
-            break;
+        const int file = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file < 0) {
+            error = errno;
+            if (error != EEXIST)
+                break;
+            continue;
+        }
+        struct stat info {};
+        // The lock tells removeAbandonedFiles that the file is being written.
+        if (::flock(file, LOCK_EX) != 0 || ::fstat(file, &info) != 0) {
+            error = errno;
+            ::close(file);
+            ::unlink(path_.c_str());
+            throw fileError("Cannot create", shownName_, error);
+        }
+        // Another program's clean-up may have found the file before it was locked, and removed it:
+        // the name must still be this file, or the next name is tried.
+        struct stat named {};
+        if (::lstat(path_.c_str(), &named) != 0 || !(identityOf(named) == identityOf(info))) {
+            ::close(file);
+            error = ENOENT;
+            continue;
+        }
+        handle_ = file;
+        identity_ = identityOf(info);
     }
     if (handle_ < 0)
-        throw fileError("Cannot create", shownName_, errno);
-    struct stat info {};
-    // The lock tells removeAbandonedFiles that the file is being written.
-    if (::flock(handle_, LOCK_EX) != 0 || ::fstat(handle_, &info) != 0) {
-        const int error = errno;
-        ::close(handle_);
-        ::unlink(path_.c_str());
-        handle_ = -1;
         throw fileError("Cannot create", shownName_, error);
-    }
-    identity_ = identityOf(info);
     held_ = std::shared_ptr<const HeldFile>(new HeldFile(duplicate(handle_), identity_));
 }
 

@@ -868,6 +868,7 @@ NewFile::NewFile(std::string_view name) : shownName_(name)
     const std::string folder = resolve(paths::folderPart(name));
     Handle file;
     DWORD error = 0;
+    BY_HANDLE_FILE_INFORMATION info{};
     // A few tries: a name of a crashed process with our number may still lie there.
     for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
         path_ = folder + temporaryName();
@@ -876,16 +877,25 @@ NewFile::NewFile(std::string_view name) : shownName_(name)
         error = file.valid() ? 0 : ::GetLastError();
         if (error != 0 && error != ERROR_FILE_EXISTS)
             break;
+        if (!file.valid())
+            continue;
+        // The lock tells removeAbandonedFiles that the file is being written.
+        if (!lockFarByte(file.get(), LOCKFILE_EXCLUSIVE_LOCK) || !::GetFileInformationByHandle(file.get(), &info)) {
+            error = ::GetLastError();
+            deleteOpenFile(file.get());
+            throw fileError("Cannot create", shownName_, error);
+        }
+        // Another program's clean-up may have found the file before it was locked, and marked it
+        // for deletion: then the next name is tried.
+        FILE_STANDARD_INFO standard{};
+        if (::GetFileInformationByHandleEx(file.get(), FileStandardInfo, &standard, sizeof standard) &&
+            standard.DeletePending) {
+            file.reset(INVALID_HANDLE_VALUE);
+            error = ERROR_FILE_NOT_FOUND;
+        }
     }
     if (!file.valid())
         throw fileError("Cannot create", shownName_, error);
-    BY_HANDLE_FILE_INFORMATION info{};
-    // The lock tells removeAbandonedFiles that the file is being written.
-    if (!lockFarByte(file.get(), LOCKFILE_EXCLUSIVE_LOCK) || !::GetFileInformationByHandle(file.get(), &info)) {
-        error = ::GetLastError();
-        deleteOpenFile(file.get());
-        throw fileError("Cannot create", shownName_, error);
-    }
     identity_ = identityOf(info);
     handle_ = asNative(file.release());
     const Taken now = takenNow(handle_, identity_, true);
