@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 
+#include "RecycleBin.h"
 #include "TestFiles.h"
 
 #include <gmock/gmock.h>
@@ -229,55 +230,13 @@ TEST(WindowsReadOnly, TheAttributeRefusesDeletionAndRewritingButNotTheProgramsOw
     EXPECT_FALSE(test::entryExists(path));
 }
 
-std::string utf8Of(const wchar_t* text)
-{
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-    out.resize(out.size() - 1);
-    return out;
-}
-
-// The names the shell shows for the items in the Recycle Bin.
-Names recycleBinNames()
-{
-    Names names;
-    IShellFolder* desktop = nullptr;
-    PIDLIST_ABSOLUTE binId = nullptr;
-    IShellFolder* bin = nullptr;
-    IEnumIDList* items = nullptr;
-    if (SUCCEEDED(::SHGetDesktopFolder(&desktop)) &&
-        SUCCEEDED(::SHGetSpecialFolderLocation(nullptr, CSIDL_BITBUCKET, &binId)) &&
-        SUCCEEDED(desktop->BindToObject(binId, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&bin))) &&
-        bin->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, &items) == S_OK) {
-        PITEMID_CHILD item = nullptr;
-        while (items->Next(1, &item, nullptr) == S_OK) {
-            STRRET shown{};
-            wchar_t name[MAX_PATH];
-            if (SUCCEEDED(bin->GetDisplayNameOf(item, SHGDN_NORMAL, &shown)) &&
-                SUCCEEDED(::StrRetToBufW(&shown, item, name, MAX_PATH)))
-                names.push_back(utf8Of(name));
-            ::CoTaskMemFree(item);
-        }
-    }
-    if (items != nullptr)
-        items->Release();
-    if (bin != nullptr)
-        bin->Release();
-    ::CoTaskMemFree(binId);
-    if (desktop != nullptr)
-        desktop->Release();
-    return names;
-}
-
 bool inRecycleBin(const std::string& stem)
 {
-    EXPECT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    const Names inBin = recycleBinNames();
-    ::CoUninitialize();
     // The shell shows the name with its extension or without, as the user chose.
-    return std::find_if(inBin.begin(), inBin.end(),
-                        [&](const std::string& name) { return name == stem + ".bmp" || name == stem; }) != inBin.end();
+    const auto items = test::recycleBinItems();
+    return std::any_of(items.begin(), items.end(), [&](const test::RecycleBinItem& item) {
+        return item.name == stem + ".bmp" || item.name == stem;
+    });
 }
 
 // A name of its own, to be told from what the bin held before.

@@ -2,6 +2,7 @@
 // Windows) the file that keeps it. Wine's shell gives an item's name alone; its bin is the
 // freedesktop.org trash of XDG_DATA_HOME, whose info file names the path the item came from.
 #include "DesktopTrash.h"
+#include "RecycleBin.h"
 
 #include "TestFiles.h"
 
@@ -50,58 +51,10 @@ bool sameIgnoringCase(const std::string& a, const std::string& b)
     return ::CompareStringOrdinal(wideOf(a).c_str(), -1, wideOf(b).c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
-struct BinItem {
-    std::string name;    // as the shell shows it (without its extension where the user hides them)
-    std::string from;    // the folder it was deleted from
-    std::string parsing; // on Windows the path of the file that keeps it; Wine gives the name again
-};
-
 std::string textOf(STRRET& text, PCUITEMID_CHILD item)
 {
     wchar_t buffer[32768];
     return SUCCEEDED(::StrRetToBufW(&text, item, buffer, static_cast<UINT>(std::size(buffer)))) ? utf8Of(buffer) : "";
-}
-
-// The items of the Recycle Bin, read in an apartment of their own.
-std::vector<BinItem> recycleBinItems()
-{
-    std::vector<BinItem> found;
-    std::thread([&] {
-        if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
-            return;
-        IShellFolder* desktop = nullptr;
-        PIDLIST_ABSOLUTE binId = nullptr;
-        IShellFolder2* bin = nullptr;
-        IEnumIDList* items = nullptr;
-        if (SUCCEEDED(::SHGetDesktopFolder(&desktop)) &&
-            SUCCEEDED(::SHGetSpecialFolderLocation(nullptr, CSIDL_BITBUCKET, &binId)) &&
-            SUCCEEDED(desktop->BindToObject(binId, nullptr, IID_IShellFolder2, reinterpret_cast<void**>(&bin))) &&
-            bin->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, &items) == S_OK) {
-            PITEMID_CHILD item = nullptr;
-            while (items->Next(1, &item, nullptr) == S_OK) {
-                BinItem entry;
-                STRRET text{};
-                if (SUCCEEDED(bin->GetDisplayNameOf(item, SHGDN_NORMAL, &text)))
-                    entry.name = textOf(text, item);
-                if (SUCCEEDED(bin->GetDisplayNameOf(item, SHGDN_FORPARSING, &text)))
-                    entry.parsing = textOf(text, item);
-                SHELLDETAILS details{};
-                if (SUCCEEDED(bin->GetDetailsOf(item, 1, &details))) // the original location
-                    entry.from = textOf(details.str, item);
-                found.push_back(std::move(entry));
-                ::CoTaskMemFree(item);
-            }
-        }
-        if (items != nullptr)
-            items->Release();
-        if (bin != nullptr)
-            bin->Release();
-        ::CoTaskMemFree(binId);
-        if (desktop != nullptr)
-            desktop->Release();
-        ::CoUninitialize();
-    }).join();
-    return found;
 }
 
 // Wine's bin is kept in the freedesktop.org trash of XDG_DATA_HOME, which Wine reads once for a
@@ -173,6 +126,47 @@ std::optional<std::vector<std::uint8_t>> fromWineTrash(const std::string& path)
 
 } // namespace
 
+std::vector<RecycleBinItem> recycleBinItems()
+{
+    std::vector<RecycleBinItem> found;
+    std::thread([&] {
+        if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+            return;
+        IShellFolder* desktop = nullptr;
+        PIDLIST_ABSOLUTE binId = nullptr;
+        IShellFolder2* bin = nullptr;
+        IEnumIDList* items = nullptr;
+        if (SUCCEEDED(::SHGetDesktopFolder(&desktop)) &&
+            SUCCEEDED(::SHGetSpecialFolderLocation(nullptr, CSIDL_BITBUCKET, &binId)) &&
+            SUCCEEDED(desktop->BindToObject(binId, nullptr, IID_IShellFolder2, reinterpret_cast<void**>(&bin))) &&
+            bin->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, &items) == S_OK) {
+            PITEMID_CHILD item = nullptr;
+            while (items->Next(1, &item, nullptr) == S_OK) {
+                RecycleBinItem entry;
+                STRRET text{};
+                if (SUCCEEDED(bin->GetDisplayNameOf(item, SHGDN_NORMAL, &text)))
+                    entry.name = textOf(text, item);
+                if (SUCCEEDED(bin->GetDisplayNameOf(item, SHGDN_FORPARSING, &text)))
+                    entry.parsing = textOf(text, item);
+                SHELLDETAILS details{};
+                if (SUCCEEDED(bin->GetDetailsOf(item, 1, &details))) // the original location
+                    entry.from = textOf(details.str, item);
+                found.push_back(std::move(entry));
+                ::CoTaskMemFree(item);
+            }
+        }
+        if (items != nullptr)
+            items->Release();
+        if (bin != nullptr)
+            bin->Release();
+        ::CoTaskMemFree(binId);
+        if (desktop != nullptr)
+            desktop->Release();
+        ::CoUninitialize();
+    }).join();
+    return found;
+}
+
 // Wine's bin is chosen before the program first moves a file into it.
 DesktopTrash::DesktopTrash(const std::string&)
 {
@@ -188,7 +182,7 @@ std::optional<std::vector<std::uint8_t>> DesktopTrash::bytesTrashedFrom(const st
     const std::string folder = path.substr(0, slash);
     const std::string name = path.substr(slash + 1);
     const std::string stem = name.substr(0, name.find_last_of('.'));
-    for (const BinItem& item : recycleBinItems()) {
+    for (const RecycleBinItem& item : recycleBinItems()) {
         if (!sameIgnoringCase(item.from, folder) || (item.name != name && item.name != stem))
             continue;
         if (item.parsing.find('\\') != std::string::npos && entryExists(item.parsing))
