@@ -359,8 +359,10 @@ TEST(UsageText, ListsEveryOptionAndEveryName)
     for (const std::string_view mode : kConversionModeNames)
         EXPECT_NE(usage.find(std::string(mode) + " or "), std::string::npos) << mode;
     std::string editionLine = "  --edition";
-    for (const Edition& edition : kEditions)
-        editionLine += (&edition == &kEditions.front() ? " " : "|") + std::string(edition.name);
+    for (const Edition& edition : kEditions) {
+        editionLine += &edition == &kEditions.front() ? ' ' : '|';
+        editionLine += edition.name;
+    }
     EXPECT_NE(usage.find(editionLine + "\n"), std::string::npos) << usage;
     EXPECT_NE(usage.find("  --option beside|destination|move\n"), std::string::npos) << usage;
 }

@@ -88,20 +88,6 @@ std::string unixPathOf(const std::string& path)
     return out;
 }
 
-std::string percentDecoded(const std::string& text)
-{
-    std::string out;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '%' && at + 2 < text.size()) {
-            out += static_cast<char>(std::stoi(text.substr(at + 1, 2), nullptr, 16));
-            at += 2;
-        } else {
-            out += text[at];
-        }
-    }
-    return out;
-}
-
 // The file of Wine's trash that keeps what came from `path`: the one whose info names its path.
 std::optional<std::vector<std::uint8_t>> fromWineTrash(const std::string& path)
 {

@@ -26,4 +26,18 @@ std::vector<std::uint8_t> readBytes(const std::string& path)
     return {content.begin(), content.end()};
 }
 
+std::string percentDecoded(const std::string& text)
+{
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '%' && at + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(text.substr(at + 1, 2), nullptr, 16));
+            at += 2;
+        } else {
+            out += text[at];
+        }
+    }
+    return out;
+}
+
 } // namespace pelmorra::test

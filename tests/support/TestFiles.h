@@ -143,4 +143,7 @@ void unsetEnvironment(const std::string& name);
 bool canSendHangUp();
 void sendHangUp(long long processId);
 
+// The text with its "%xx" escapes (as in a freedesktop.org trash info file) decoded.
+std::string percentDecoded(const std::string& text);
+
 } // namespace pelmorra::test
