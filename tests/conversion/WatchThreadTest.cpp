@@ -74,7 +74,9 @@ TEST_F(RunFixture, TheWatchThreadConvertsWhatIsThereFirstThenNewShotsOffTheCalle
     host.mode = 1;
     host.destination = drop();
     watch.useSettings(host);
-    screenshot(shots() + "Shot00003.bmp");
+    // Made whole beside the folder and moved in, so the watch cannot take it before its time is set.
+    screenshot(root / "Shot00003.bmp");
+    std::filesystem::rename(root / "Shot00003.bmp", shots() + "Shot00003.bmp");
     ASSERT_TRUE(updates.waitFor([](const auto& update) { return converted(update, 3); }));
     EXPECT_EQ(names(drop()), Names{"Shot00003.jpg"});
     EXPECT_EQ(watch.statusText(), "Watching " + shots() + ": 3 converted");
