@@ -4,7 +4,7 @@
 #include <string_view>
 
 // The Windows side of the text boundary: the program speaks UTF-8, the wide Win32 calls UTF-16.
-// Only the Windows implementations of the platform layer use these.
+// The Windows implementations of the platform layer use these, and so do the tests' Windows halves.
 namespace pelmorra::wide {
 
 // UTF-16 of UTF-8 text; invalid sequences become U+FFFD.

@@ -3,6 +3,8 @@
 
 #include "TestFiles.h"
 
+#include "platform/WideText.h"
+
 #include <stdexcept>
 
 #include <windows.h>
@@ -14,16 +16,6 @@ namespace pelmorra::test {
 
 namespace {
 
-std::wstring widen(std::string_view text)
-{
-    if (text.empty())
-        return {};
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
-
 [[noreturn]] void fail(const std::string& what, DWORD error)
 {
     throw std::runtime_error(what + ": Windows error " + std::to_string(error));
@@ -33,7 +25,7 @@ std::wstring widen(std::string_view text)
 // alone when `rules` is null.
 void setAccessRules(const std::string& path, const wchar_t* rules)
 {
-    std::wstring wide = widen(path);
+    std::wstring widePath = wide::fromUtf8(path);
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     PACL list = nullptr;
     ACL empty{};
@@ -50,7 +42,7 @@ void setAccessRules(const std::string& path, const wchar_t* rules)
         list = &empty;
         what |= UNPROTECTED_DACL_SECURITY_INFORMATION;
     }
-    const DWORD error = ::SetNamedSecurityInfoW(wide.data(), SE_FILE_OBJECT, what, nullptr, nullptr, list, nullptr);
+    const DWORD error = ::SetNamedSecurityInfoW(widePath.data(), SE_FILE_OBJECT, what, nullptr, nullptr, list, nullptr);
     ::LocalFree(descriptor);
     if (error != ERROR_SUCCESS)
         fail("SetNamedSecurityInfoW " + path, error);
@@ -72,7 +64,7 @@ bool closeFolder(const std::string& path)
 {
     // Adding files (0x2) and folders (0x4) denied to everyone, everything else allowed.
     setAccessRules(path, L"D:P(D;;0x6;;;WD)(A;OICI;FA;;;WD)");
-    const std::wstring probe = widen(path + "\\.closed-probe");
+    const std::wstring probe = wide::fromUtf8(path + "\\.closed-probe");
     const HANDLE file = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -90,13 +82,14 @@ void openFolder(const std::string& path)
 bool makeSymbolicLink(const std::string& target, const std::string& link, bool folder)
 {
     const DWORD flags = (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
-    return ::CreateSymbolicLinkW(widen(link).c_str(), widen(nativePath(target)).c_str(), flags) && isSymbolicLink(link);
+    return ::CreateSymbolicLinkW(wide::fromUtf8(link).c_str(), wide::fromUtf8(nativePath(target)).c_str(), flags) &&
+           isSymbolicLink(link);
 }
 
 bool isSymbolicLink(const std::string& path)
 {
     WIN32_FIND_DATAW found{};
-    const HANDLE find = ::FindFirstFileW(widen(path).c_str(), &found);
+    const HANDLE find = ::FindFirstFileW(wide::fromUtf8(path).c_str(), &found);
     if (find == INVALID_HANDLE_VALUE)
         return false;
     ::FindClose(find);

@@ -2,6 +2,8 @@
 // console control event can be sent to, text-mode line ends, and its windows found by process.
 #include "ProgramProcess.h"
 
+#include "platform/WideText.h"
+
 #include <stdexcept>
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -15,18 +17,6 @@
 namespace pelmorra::test {
 
 namespace {
-
-std::string narrow(const std::wstring& text)
-{
-    if (text.empty())
-        return {};
-    const int size =
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr,
-                          nullptr);
-    return result;
-}
 
 struct WindowSearch {
     DWORD processId;
@@ -42,7 +32,7 @@ BOOL CALLBACK collectTitle(HWND window, LPARAM searchAddress)
         return TRUE;
     std::wstring title(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
     title.resize(static_cast<std::size_t>(::GetWindowTextW(window, title.data(), static_cast<int>(title.size()))));
-    search.titles.push_back(narrow(title));
+    search.titles.push_back(wide::toUtf8(title));
     return TRUE;
 }
 

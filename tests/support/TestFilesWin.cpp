@@ -2,6 +2,8 @@
 // tests can make and check the files of any name and length the program handles.
 #include "TestFiles.h"
 
+#include "platform/WideText.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -33,48 +35,16 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
     throw std::runtime_error(what + ": Windows error " + std::to_string(::GetLastError()));
 }
 
-std::wstring widen(std::string_view text)
-{
-    if (text.empty())
-        return {};
-    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-    return wide;
-}
-
-std::string narrow(std::wstring_view text)
-{
-    if (text.empty())
-        return {};
-    const int length = static_cast<int>(text.size());
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data(), size, nullptr, nullptr);
-    return out;
-}
-
 // The path as the file functions take it, with no length limit.
 std::wstring longPath(const std::string& path)
 {
-    const std::wstring wide = widen(nativePath(path));
-    if (wide.starts_with(L"\\\\?\\"))
-        return wide;
-    std::wstring full(::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
-    full.resize(::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
-    if (full.empty())
-        fail("GetFullPathNameW " + path);
-    return full.starts_with(L"\\\\") ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
+    return wide::longPath(path);
 }
 
 // The path as a program shows it: the long-path prefix taken off again.
 std::string shownPath(std::wstring_view path)
 {
-    if (path.starts_with(L"\\\\?\\UNC\\"))
-        return "\\\\" + narrow(path.substr(8));
-    if (path.starts_with(L"\\\\?\\"))
-        return narrow(path.substr(4));
-    return narrow(path);
+    return wide::toUtf8(wide::withoutLongPrefix(std::wstring(path)));
 }
 
 class Handle {
@@ -162,7 +132,7 @@ TempFolder::TempFolder()
           const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
           if (length == 0 || length > MAX_PATH)
               fail("GetTempPathW");
-          return narrow(std::wstring_view(temp, length));
+          return wide::toUtf8(std::wstring_view(temp, length));
       }())
 {}
 
@@ -269,7 +239,7 @@ std::string folderOnAnotherFileSystem()
 {
     // Wine shows the Linux root as drive Z:, whose /dev/shm is a file system of its own.
     const std::string shared = "Z:\\dev\\shm";
-    if (!underWine() || (::GetFileAttributesW(widen(shared).c_str()) & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+    if (!underWine() || (::GetFileAttributesW(wide::fromUtf8(shared).c_str()) & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
         onSameFileSystem(shared, TempFolder().path()))
         return {};
     return shared;
@@ -294,7 +264,7 @@ std::string failureText(Failure failure)
     std::wstring_view text(buffer, length);
     while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
         text.remove_suffix(1);
-    return narrow(text);
+    return wide::toUtf8(text);
 }
 
 bool runningAsRoot()
@@ -347,8 +317,8 @@ std::uint64_t peakMemoryRiseOf(const std::function<void()>& body)
         const DWORD size = ::GetTempPathW(MAX_PATH + 1, temp);
         if (size == 0 || size > MAX_PATH)
             fail("GetTempPathW");
-        file = narrow(std::wstring_view(temp, size)) + "pelmorra-peak-" + std::to_string(::GetCurrentProcessId()) +
-               "-" + std::to_string(++counter) + ".txt";
+        file = wide::toUtf8(std::wstring_view(temp, size)) + "pelmorra-peak-" +
+               std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++counter) + ".txt";
         ::SetEnvironmentVariableA(kPeakMemoryFile, file.c_str());
     }
     EXPECT_EXIT(measureAndExit(body, file), ::testing::ExitedWithCode(0), "");
@@ -369,7 +339,7 @@ void removeOpenFile(const std::string& path)
     // tests' files are); the deletion then frees no name anybody looks at.
     wchar_t temp[MAX_PATH + 1];
     const DWORD size = ::GetTempPathW(MAX_PATH + 1, temp);
-    const std::string aside = narrow(std::wstring_view(temp, size)) + "pelmorra-removed-" +
+    const std::string aside = wide::toUtf8(std::wstring_view(temp, size)) + "pelmorra-removed-" +
                               std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++counter);
     const std::wstring from = longPath(path);
     const std::wstring to = longPath(aside);
@@ -429,7 +399,7 @@ std::vector<std::string> namesInEnumerationOrder(const std::string& folder)
     do {
         const std::wstring_view name = entry.cFileName;
         if (name != L"." && name != L"..")
-            names.push_back(narrow(name));
+            names.push_back(wide::toUtf8(name));
     } while (::FindNextFileW(find, &entry));
     ::FindClose(find);
     return names;
